@@ -1,0 +1,21 @@
+#include "platform/apppath.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+std::string AppPath;
+
+namespace plat {
+std::string ProgramFolder() {
+  std::string dir;
+  if (const char* home = std::getenv("OSTREVALE_HOME"); home && *home) {
+    dir = home;
+  } else {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    dir = ec ? std::filesystem::current_path(ec).string() : exe.parent_path().string();
+  }
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+}  // namespace plat

@@ -1,0 +1,63 @@
+// Builds the resource pack "r.cpd" from the sources in assets/: a ZIP whose members are
+// "<entry>.<ext>". The output is the same on every run (fixed member order and times).
+#include <zip.h>
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+namespace {
+std::string ReadSource(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "packgen: cannot read %s\n", path.c_str());
+    std::exit(1);
+  }
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: packgen <assets-folder> <output.cpd>\n");
+    return 2;
+  }
+  const std::string assets = argv[1];
+  const std::string out = argv[2];
+
+  std::map<std::string, std::string> members;  // member name -> bytes, sorted for a stable pack
+  members["newgamedata.txt"] = ReadSource(assets + "/newgamedata.txt");
+
+  std::string tmp = out + ".tmp";
+  std::remove(tmp.c_str());
+  int err = 0;
+  zip_t* z = zip_open(tmp.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  if (!z) {
+    std::fprintf(stderr, "packgen: cannot create %s\n", tmp.c_str());
+    return 1;
+  }
+  for (auto& [name, bytes] : members) {
+    zip_source_t* src = zip_source_buffer(z, bytes.data(), bytes.size(), 0);
+    zip_int64_t idx = src ? zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) : -1;
+    if (idx < 0) {
+      std::fprintf(stderr, "packgen: cannot add %s\n", name.c_str());
+      if (src) zip_source_free(src);
+      zip_discard(z);
+      return 1;
+    }
+    zip_file_set_mtime(z, static_cast<zip_uint64_t>(idx), 315532800 /* 1980-01-01 */, 0);
+  }
+  if (zip_close(z) != 0) {
+    std::fprintf(stderr, "packgen: cannot write %s\n", tmp.c_str());
+    return 1;
+  }
+  if (std::rename(tmp.c_str(), out.c_str()) != 0) {
+    std::fprintf(stderr, "packgen: cannot rename to %s\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}
