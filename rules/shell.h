@@ -1,0 +1,35 @@
+#pragma once
+// The few services of the application shell that lower layers call up into (the turn line,
+// the piece line, menus, the game description, yielding, NetPlay sends). The shell installs
+// its implementation at start-up; tests install their own. The default does nothing.
+#include <string>
+
+class ShellServices {
+ public:
+  virtual ~ShellServices() = default;
+  // frmMain.UpdateCurrentPlayer and ShowPiece.
+  virtual void UpdateCurrentPlayer() {}
+  virtual void ShowPiece(int /*x*/, int /*y*/, int /*x2*/, int /*y2*/) {}
+  // lblGameDescription's caption.
+  virtual void SetGameDescription(const std::string& /*text*/) {}
+  // Check mark of Options > Sound Effects, read at the moment a sound would play.
+  virtual bool SoundEffectsChecked() { return false; }
+  // Check mark of Options > Preview Computer Moves.
+  virtual bool PreviewComputerMovesChecked() { return false; }
+  // mnuResign.Enabled.
+  virtual void SetResignEnabled(bool /*on*/) {}
+  virtual bool ResignEnabled() { return true; }
+  // The Game, Options, Resign and Help menus together (locked while the computer chooses).
+  virtual void SetMenusEnabled(bool /*on*/) {}
+  // cmdPause.Visible.
+  virtual void SetPauseVisible(bool /*on*/) {}
+  // Lets pending window and socket events run (DoEvents).
+  virtual void DoEvents() {}
+  // frmChat.SendToAll / SendToClient.
+  virtual void SendToAll(const std::string& /*msg*/, int /*exceptNode*/) {}
+  virtual void SendToClient(int /*node*/, const std::string& /*msg*/) {}
+};
+
+ShellServices& Shell();
+// Installs the shell's services (nullptr restores the do-nothing default). Not owned.
+void SetShell(ShellServices* shell);
