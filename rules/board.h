@@ -1,0 +1,9 @@
+#pragma once
+// Board geometry, the starting position and the name lookups.
+#include <string>
+
+// Replaces the whole board with the starting position from the pack entry "newgamedata".
+void LoadNewGameData();
+void ClearSquareMarks();
+std::string GetTeamName(int team);
+std::string GetPieceName(int piece);
