@@ -1,0 +1,5 @@
+// Placeholder until the states are built.
+#include "app/states.h"
+
+void StepComputerThink() {}
+void StepComputerShow() {}

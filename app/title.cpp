@@ -1,0 +1,4 @@
+// Placeholder until the states are built.
+#include "app/states.h"
+
+void StepTitle() {}
