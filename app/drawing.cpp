@@ -4,7 +4,7 @@
 void DrawBoardWithPieces() {}
 void DrawDungeons() {}
 void DrawSquares() {}
-void DrawSelectionMarker() {}
-void DrawMove(int, int, int, int) {}
-void DrawHistoricMove(int) {}
-void DrawHistoricMoves() {}
+void DrawSelectionMarker(int, int, int) {}
+void DrawMove(int, int, int, int, int) {}
+void DrawHistoricMove(int, int, int, int, int, int, bool) {}
+void DrawHistoricMoves(int) {}
