@@ -31,6 +31,12 @@ extern std::string SaveFileName;
 extern std::int32_t NetMode;  // 0 none, 1 hosting requested, 2 hosting, 3 joining requested, 4 connected
 extern std::string FieldSep;  // the character of code 1
 extern std::string NulSep;    // the character of code 0
+// NetPlay seats and nodes: the node that plays each seat (by team - 1; the host is node 0),
+// this machine's node, the players' names by node, and this machine's player name.
+extern CheckedArray<std::int32_t, 0, 3> SeatNode;
+extern std::int32_t MyNode;
+extern GrowList<std::string> NodeName;
+extern std::string MyName;
 
 // Resets the items above to their start values.
 void ResetSharedState();

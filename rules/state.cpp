@@ -62,6 +62,10 @@ std::string SaveFileName;
 std::int32_t NetMode = 0;
 std::string FieldSep(1, '\x01');
 std::string NulSep(1, '\0');
+CheckedArray<std::int32_t, 0, 3> SeatNode;
+std::int32_t MyNode = 0;
+GrowList<std::string> NodeName;
+std::string MyName;
 
 void ResetSharedState() {
   GameState = ReturnState = StateNoGame;
@@ -73,6 +77,10 @@ void ResetSharedState() {
   GameSaved = true;
   SaveFileName.clear();
   NetMode = 0;
+  SeatNode.Fill(0);
+  MyNode = 0;
+  NodeName.Reset();
+  MyName.clear();
 }
 
 namespace {
