@@ -35,5 +35,8 @@ int ShowBox(const std::string& prompt, int style, const std::string& title) {
 }
 }  // namespace
 
-void InstallToolkit() { SetMsgBoxHandler(ShowBox); }
+void InstallToolkit() {
+  SetMsgBoxHandler(ShowBox);
+  InstallDesktop();
+}
 }  // namespace plat

@@ -3,4 +3,6 @@
 // application after its QApplication exists; tests install scripted seams instead.
 namespace plat {
 void InstallToolkit();
+// The desktop seams alone (file dialogs, documents, sound); part of InstallToolkit.
+void InstallDesktop();
 }

@@ -12,6 +12,7 @@
 
 #include "platform/apppath.h"
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/errorlog.h"
 #include "platform/msgbox.h"
 #include "tests/support/testenv.h"
@@ -22,6 +23,10 @@ namespace ovtest {
 namespace {
 std::deque<int> g_answers;
 std::vector<BoxCall> g_calls;
+std::deque<std::string> g_dialogAnswers;
+std::vector<plat::FileDialogRequest> g_dialogCalls;
+std::vector<std::string> g_opened;
+std::vector<std::string> g_played;
 plat::DateTime g_wall{2003, 1, 19, 14, 5, 9};
 double g_seconds = 1000.0;
 std::string g_processRoot;
@@ -39,6 +44,17 @@ int ScriptedBox(const std::string& prompt, int style, const std::string& title) 
   return a;
 }
 
+std::string ScriptedDialog(const plat::FileDialogRequest& r) {
+  g_dialogCalls.push_back(r);
+  if (g_dialogAnswers.empty()) {
+    ADD_FAILURE() << "unexpected file dialog \"" << r.title << "\"";
+    return {};
+  }
+  std::string a = g_dialogAnswers.front();
+  g_dialogAnswers.pop_front();
+  return a;
+}
+
 void MakeDir(const std::string& path, mode_t mode) {
   fs::create_directories(path);
   ::chmod(path.c_str(), mode);
@@ -47,6 +63,8 @@ void MakeDir(const std::string& path, mode_t mode) {
 class FreshState : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     Boxes::Reset();
+    Dialogs::Reset();
+    Desktop::Reset();
     Clock::Reset();
     ErrorShown = false;
     g_programFolder = g_processRoot + "/prog" + std::to_string(++g_testSerial) + "/";
@@ -58,6 +76,7 @@ class FreshState : public ::testing::EmptyTestEventListener {
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
     if (!g_answers.empty()) ADD_FAILURE() << g_answers.size() << " scripted message box answer(s) left unused";
+    if (!g_dialogAnswers.empty()) ADD_FAILURE() << g_dialogAnswers.size() << " scripted file dialog answer(s) left unused";
   }
 };
 }  // namespace
@@ -68,6 +87,23 @@ void Boxes::Reset() {
   g_answers.clear();
   g_calls.clear();
   plat::SetMsgBoxHandler(ScriptedBox);
+}
+
+void Dialogs::Answer(const std::string& path) { g_dialogAnswers.push_back(path); }
+const std::vector<plat::FileDialogRequest>& Dialogs::Calls() { return g_dialogCalls; }
+void Dialogs::Reset() {
+  g_dialogAnswers.clear();
+  g_dialogCalls.clear();
+  plat::SetFileDialogHandler(ScriptedDialog);
+}
+
+const std::vector<std::string>& Desktop::Opened() { return g_opened; }
+const std::vector<std::string>& Desktop::Played() { return g_played; }
+void Desktop::Reset() {
+  g_opened.clear();
+  g_played.clear();
+  plat::SetDocumentOpener([](QWidget*, const std::string& target) { g_opened.push_back(target); });
+  plat::SetSoundPlayer([](const std::string& path) { g_played.push_back(path); });
 }
 
 void Clock::SetWall(int y, int mo, int d, int h, int mi, int s) { g_wall = {y, mo, d, h, mi, s}; }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop.h"
+
 namespace ovtest {
 
 struct BoxCall {
@@ -18,6 +20,22 @@ struct BoxCall {
 struct Boxes {
   static void Answer(int answer);  // queue one answer
   static const std::vector<BoxCall>& Calls();
+  static void Reset();
+};
+
+// File dialogs: each Open / Save As dialog takes the next scripted answer (a full path, or ""
+// for Cancel); a dialog with no answer left fails the test (and answers ""). Calls()
+// records every request.
+struct Dialogs {
+  static void Answer(const std::string& path);
+  static const std::vector<plat::FileDialogRequest>& Calls();
+  static void Reset();
+};
+
+// Documents and web pages handed to the desktop, and sound files started, in call order.
+struct Desktop {
+  static const std::vector<std::string>& Opened();
+  static const std::vector<std::string>& Played();
   static void Reset();
 };
 

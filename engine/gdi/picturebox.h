@@ -1,0 +1,24 @@
+#pragma once
+// The window control a viewport presents into: it keeps what was presented to it (its
+// surface, the size of its inner area) and paints that. The shell places it in its window
+// and may subclass it for mouse handling.
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+class PictureBox : public QWidget {
+ public:
+  explicit PictureBox(QWidget* parent = nullptr);
+  // What the box shows; always the widget's size (black where nothing was presented).
+  QImage& Surface();
+  // The rectangle of the box's surface changed by the last presentation.
+  QRect LastPresented() const { return lastPresented_; }
+  void SetLastPresented(const QRect& r) { lastPresented_ = r; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage surface_;
+  QRect lastPresented_;
+};
