@@ -10,6 +10,11 @@ class ShellServices {
   // frmMain.UpdateCurrentPlayer and ShowPiece.
   virtual void UpdateCurrentPlayer() {}
   virtual void ShowPiece(int /*x*/, int /*y*/, int /*x2*/, int /*y2*/) {}
+  // Captions of lblTurn and lblPiece, read back by the computer for its log; the setter
+  // repaints lblPiece at once (progress while the computer chooses).
+  virtual std::string TurnLineCaption() { return {}; }
+  virtual std::string PieceLineCaption() { return {}; }
+  virtual void SetPieceLineCaption(const std::string& /*text*/) {}
   // lblGameDescription's caption.
   virtual void SetGameDescription(const std::string& /*text*/) {}
   // Check mark of Options > Sound Effects, read at the moment a sound would play.

@@ -1,0 +1,333 @@
+// GetAImove: every legal move of the seat to move is played on the scratch board and scored
+// from the seat's personality, then a fixed cascade of rules picks one.
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "ai/ai.h"
+#include "ai/cascade.h"
+#include "ai/enemies.h"
+#include "engine/games/games.h"
+#include "platform/apppath.h"
+#include "platform/errorlog.h"
+#include "rules/board.h"
+#include "rules/moves.h"
+#include "rules/shell.h"
+
+namespace {
+
+constexpr std::int32_t kNoScore = -999999;
+
+bool Logging() { return LogLevel > 2; }
+
+void AiLog(const std::string& text) {
+  if (Logging()) WriteLog(AIlogID, text, true);
+}
+
+// A move number with at least two digits.
+std::string MoveNo(int i) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d", i);
+  return buf;
+}
+
+std::string Num(long long v) { return std::to_string(v); }
+
+// A uniformly random whole number 0 or 1.
+int CoinFlip() { return static_cast<int>(Rnd() * 2.0); }
+
+std::string Names(const BoardSquare& s) { return GetTeamName(s.Team) + " " + GetPieceName(s.Piece); }
+
+// The squares of the knights at the start, by team 1..4.
+constexpr int kKnightStart[4][2][2] = {
+    {{7, 14}, {9, 15}},  // White
+    {{1, 9}, {2, 7}},    // Blue
+    {{7, 1}, {9, 2}},    // Black
+    {{14, 9}, {15, 7}},  // Red
+};
+
+bool IsKnightStart(int team, int x, int y) {
+  if (team < 1 || team > 4) return false;
+  for (const auto& sq : kKnightStart[team - 1])
+    if (sq[0] == x && sq[1] == y) return true;
+  return false;
+}
+
+// The Defensive personality opens only with the second, fourth and sixth pawn of a moat line.
+bool IsDefensiveOpeningPawn(int x, int y) {
+  auto evenPlace = [](int v) { return v == 6 || v == 8 || v == 10; };
+  return ((x == 3 || x == 13) && evenPlace(y)) || ((y == 3 || y == 13) && evenPlace(x));
+}
+
+// The state of one call.
+struct Call {
+  ErrorHandler h{"modOSV", "GetAImove"};
+  int p = 0;
+  std::array<int, 3> enemies{0, 0, 0};
+  std::int32_t bestMove = 0, bestScore = kNoScore;
+  std::int32_t bestThreatMove = 0, bestThreat = kNoScore;
+  std::int32_t pieceCount = 0;
+  GrowList<std::int32_t> shortList;
+  std::int32_t shortCount = 0;
+
+  std::int32_t Choose(std::int32_t m, const std::string& label) {
+    if (Logging()) {
+      h.Step([&] { AiLog("               >>Move Chosen (" + label + "): " + Num(m)); });
+      h.Step([&] { CloseLog(AIlogID); });
+    }
+    return m;
+  }
+
+  void ScoreMove(int i, int n);
+  // Walks the short list; `accept` filters the candidates. True when one was found.
+  template <class F>
+  bool BestOf(F&& accept);
+  std::int32_t Cascade();
+};
+
+void Call::ScoreMove(int i, int n) {
+  int fx = 0, fy = 0, tx = 0, ty = 0;
+  h.Step([&] {
+    const MoveRecord& m = MoveList(i);
+    fx = m.FromX, fy = m.FromY, tx = m.ToX, ty = m.ToY;
+  });
+  if (Logging()) {
+    h.Step([&] {
+      Shell().ShowPiece(fx, fy, tx, ty);
+      AiLog("     Move #" + MoveNo(i) + ": (" + Num(fx) + ", " + Num(fy) + ") " + Shell().PieceLineCaption() +
+            " (" + Num(tx) + ", " + Num(ty) + ")");
+    });
+  }
+
+  // The position is rebuilt for every move instead of undoing the last one.
+  h.Step([&] {
+    for (int y = 0; y <= 16; ++y)
+      for (int x = 0; x <= 16; ++x) {
+        const BoardSquare& b = Board(x, y);
+        BoardSquare& a = AIboard(x, y);
+        a.Team = b.Team;
+        a.Piece = b.Piece;
+        a.Region = b.Region;
+        a.Owner = b.Owner;
+        if (i == 1 && b.Piece > 0) ++pieceCount;
+      }
+  });
+
+  h.Step([&] {
+    BoardSquare& from = AIboard(fx, fy);
+    BoardSquare& to = AIboard(tx, ty);
+    if (to.Team == from.Team) {
+      // The castle swap: both squares keep their team.
+      std::swap(from.Piece, to.Piece);
+      return;
+    }
+    if (to.Piece > 0) {
+      const std::int32_t value = AIvalue(p, AIcapture, to.Piece);
+      MoveList(i).CaptureScore = value;
+      AiLog("          # Capture: " + Num(value) + " (" + Names(to) + ")");
+    }
+    to.Piece = from.Piece;
+    to.Team = from.Team;
+    from.Piece = PieceNone;
+    from.Team = TeamNone;
+  });
+
+  for (int y = 0; y <= 16; ++y)
+    for (int x = 0; x <= 16; ++x) {
+      h.Step([&] {
+        const BoardSquare& s = AIboard(x, y);
+        if (s.Piece <= 0) return;
+        if (TestThreat(x, y)) {
+          if (s.Team == CurrentTeam) {
+            const std::int32_t v = AIvalue(p, AIdanger, s.Piece);
+            MoveList(i).DangerScore += v;
+            AiLog("          * Danger at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
+          } else if (IsEnemy(enemies, s.Team)) {
+            const std::int32_t v = AIvalue(p, AIthreat, s.Piece);
+            MoveList(i).ThreatScore += v;
+            AiLog("          Threaten at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
+          }
+        } else if (IsEnemy(enemies, s.Team) && TestMoatlessThreat(x, y)) {
+          const std::int32_t v = AIvalue(p, AIweakThreat, s.Piece);
+          MoveList(i).WeakThreatScore += v;
+          AiLog("          Give Weak Threat at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
+        }
+      });
+    }
+
+  // Ties go to the later move with a chance of one half; the bump stays in its record.
+  h.Step([&] {
+    MoveRecord& m = MoveList(i);
+    if (ImmediateScore(m) == bestScore) m.CaptureScore += CoinFlip();
+    if (ImmediateScore(m) > bestScore) {
+      bestMove = i;
+      bestScore = ImmediateScore(m);
+    }
+  });
+  h.Step([&] {
+    MoveRecord& m = MoveList(i);
+    if (FullScore(m) == bestThreat) m.ThreatScore += CoinFlip();
+    if (FullScore(m) > bestThreat) {
+      bestThreatMove = i;
+      bestThreat = FullScore(m);
+    }
+  });
+  if (Logging()) {
+    h.Step([&] {
+      const MoveRecord& m = MoveList(i);
+      AiLog("                    \xBB\xBB Move #" + MoveNo(i) + " Immediate Score: " + Num(ImmediateScore(m)));
+      AiLog("                    \xBB\xBB Move #" + MoveNo(i) + " Full Score: " + Num(FullScore(m)));
+    });
+  }
+
+  h.Step([&] {
+    const long long pct = std::llround(std::nearbyint(static_cast<double>(i) / n * 100.0));
+    Shell().SetPieceLineCaption("Evaluating Moves (" + Num(pct) + "%)");
+  });
+  h.Step([] { Shell().DoEvents(); });
+}
+
+template <class F>
+bool Call::BestOf(F&& accept) {
+  bestMove = 0;
+  bestScore = kNoScore;
+  for (int k = 1; k <= shortCount; ++k) {
+    h.Step([&] {
+      const std::int32_t i = shortList(k);
+      if (!accept(MoveList(i))) return;
+      MoveRecord& m = MoveList(i);
+      if (FullScore(m) == bestScore) m.ThreatScore += CoinFlip();
+      if (FullScore(m) > bestScore) {
+        bestMove = i;
+        bestScore = FullScore(m);
+      }
+    });
+  }
+  return bestMove > 0;
+}
+
+std::int32_t Call::Cascade() {
+  if (h.Test([&] { return std::abs(static_cast<long long>(bestScore)) > 100; }))
+    return Choose(bestMove, "top move");
+  if (bestThreat > 100) return Choose(bestThreatMove, "top threat");
+
+  // The short list: every move that is not too bad.
+  for (int i = 1; i <= MoveCount; ++i) {
+    h.Step([&] {
+      if (FullScore(MoveList(i)) > -70) {
+        ++shortCount;
+        shortList.ReDimPreserve(shortCount);
+        shortList(shortCount) = i;
+      }
+    });
+  }
+  h.Step([&] { AiLog("          + Number on Short List: " + Num(shortCount)); });
+  if (shortCount == 0) return Choose(bestMove, "best of the worst");
+
+  bestScore = kNoScore;
+  bestMove = 0;
+
+  // A pawn that can reach a keep goes there, whatever the scores; the last one listed wins.
+  for (int k = 1; k <= shortCount; ++k) {
+    h.Step([&] {
+      const std::int32_t i = shortList(k);
+      const MoveRecord& m = MoveList(i);
+      if (Board(m.ToX, m.ToY).Region == RegionKeep && Board(m.FromX, m.FromY).Piece == PiecePawn) bestMove = i;
+    });
+  }
+  if (bestMove > 0) return Choose(bestMove, "pawn into keep");
+
+  auto startingPawn = [&](const MoveRecord& m) {
+    const BoardSquare& from = Board(m.FromX, m.FromY);
+    if (from.Piece != PiecePawn || from.Region != RegionMoat) return false;
+    if (Board(m.ToX, m.ToY).Region != RegionBattlefield) return false;
+    return p != PlayerDefensive || IsDefensiveOpeningPawn(m.FromX, m.FromY);
+  };
+  auto startingKnight = [&](const MoveRecord& m) {
+    const BoardSquare& from = Board(m.FromX, m.FromY);
+    return from.Piece == PieceKnight && from.Region == RegionKeep && IsKnightStart(CurrentTeam, m.FromX, m.FromY);
+  };
+
+  if (pieceCount > 50) {
+    if (BestOf(startingPawn)) {
+      if (p == PlayerDefensive) {
+        if (Logging()) {
+          h.Step([&] { AiLog("     Move Chosen (starting pawn): " + Num(bestMove)); });
+          h.Step([&] { CloseLog(AIlogID); });
+        }
+        return bestMove;
+      }
+      return Choose(bestMove, "starting pawn");
+    }
+    if (p != PlayerAggressive && BestOf(startingKnight)) return Choose(bestMove, "starting knight");
+  } else if (pieceCount < 30) {
+    auto advances = [](const MoveRecord& m) { return AdvancesPawn(m.FromX, m.FromY, m.ToX, m.ToY) != VFalse; };
+    if (BestOf(advances)) return Choose(bestMove, "advances pawn");
+  } else {
+    if (BestOf([](const MoveRecord&) { return true; })) return Choose(bestMove, "best of what's left");
+  }
+
+  std::int32_t chosen = 0;
+  h.Step([&] {
+    const auto k = static_cast<long long>(std::floor(Rnd() * shortCount)) + 1;
+    chosen = shortList(k);
+  });
+  return Choose(chosen, "random move");
+}
+
+}  // namespace
+
+std::int32_t ChoiceCascade(const AIscores& in) {
+  Call c;
+  c.p = in.Personality;
+  c.bestMove = in.BestMove;
+  c.bestScore = in.BestScore;
+  c.bestThreatMove = in.BestThreatMove;
+  c.bestThreat = in.BestThreat;
+  c.pieceCount = in.PieceCount;
+  return c.Cascade();
+}
+
+std::int32_t GetAImove() {
+  Call c;
+  ErrorHandler& h = c.h;
+  if (Logging()) {
+    h.Step([] { AIlogID = OpenLog(AppPath + "ai.log", true); });
+    h.Step([] { AiLog(Shell().TurnLineCaption()); });
+  }
+
+  // The personality is read once: a seat change during the yields counts from the next call.
+  // A seat code outside the table is reported and never used as an index.
+  h.Step([&] {
+    const std::int32_t p = PlayerType(CurrentTeam - 1);
+    if (p < PlayerHuman || p > PlayerDefensive) Raise(ErrSubscript);
+    c.p = p;
+  });
+  if (c.p == PlayerHuman) return 0;
+  h.Step([&] { c.enemies = EnemiesOf(CurrentTeam, GameType); });
+
+  h.Step([] {
+    MoveList.Reset();
+    MoveCount = 0;
+    MoveablePieces.Reset();
+    MoveablePieceCount = 0;
+  });
+  h.Step([] { FindMoveablePieces(CurrentTeam, false, true); });
+  for (int k = 1; k <= MoveablePieceCount; ++k) {
+    h.Step([&] {
+      const SquareRef s = MoveablePieces(k);
+      FindMoves(s.X, s.Y, false, true);
+    });
+  }
+  h.Step([] {
+    MoveablePieces.Reset();
+    MoveablePieceCount = 0;
+  });
+  h.Step([] { AiLog("Number of moves to evaluate: " + Num(MoveCount)); });
+
+  const int n = MoveCount;
+  for (int i = 1; i <= n; ++i) c.ScoreMove(i, n);
+
+  return c.Cascade();
+}

@@ -1,0 +1,134 @@
+#pragma once
+// Shared fixture of the computer-opponent tests: an empty diamond with its regions and owners,
+// a scripted random source, a recording shell, and "ai.log" read back without time stamps.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "ai/ai.h"
+#include "engine/games/games.h"
+#include "platform/apppath.h"
+#include "platform/files.h"
+#include "rules/board.h"
+#include "rules/shared.h"
+#include "rules/shell.h"
+#include "rules/state.h"
+#include "tests/support/testenv.h"
+
+namespace aitest {
+
+// Region and Owner of the 145 squares of the diamond; everything else empty.
+inline void LayOutRegions(BoardGrid& g) {
+  g.Fill(BoardSquare{});
+  for (int y = 0; y <= 16; ++y)
+    for (int x = 0; x <= 16; ++x) {
+      if (std::abs(x - 8) + std::abs(y - 8) > 8) continue;
+      BoardSquare& s = g(x, y);
+      if (x >= 4 && x <= 12 && y >= 4 && y <= 12) s.Region = RegionBattlefield, s.Owner = 0;
+      else if (y == 13) s.Region = RegionMoat, s.Owner = TeamWhite;
+      else if (y > 13) s.Region = RegionKeep, s.Owner = TeamWhite;
+      else if (x == 3) s.Region = RegionMoat, s.Owner = TeamBlue;
+      else if (x < 3) s.Region = RegionKeep, s.Owner = TeamBlue;
+      else if (y == 3) s.Region = RegionMoat, s.Owner = TeamBlack;
+      else if (y < 3) s.Region = RegionKeep, s.Owner = TeamBlack;
+      else if (x == 13) s.Region = RegionMoat, s.Owner = TeamRed;
+      else s.Region = RegionKeep, s.Owner = TeamRed;
+    }
+}
+
+inline void Put(BoardGrid& g, int x, int y, int team, int piece) {
+  g(x, y).Team = team;
+  g(x, y).Piece = piece;
+}
+
+// Random draws in the order given; running out fails the test.
+struct ScriptedRandom {
+  std::deque<double> values;
+  int draws = 0;
+  void Install() {
+    SetRandomSource([this] {
+      ++draws;
+      if (values.empty()) {
+        ADD_FAILURE() << "unexpected random draw";
+        return 0.0;
+      }
+      double v = values.front();
+      values.pop_front();
+      return v;
+    });
+  }
+  ~ScriptedRandom() { SetRandomSource({}); }
+};
+
+// A shell that keeps the two captions and counts the up-calls.
+struct RecordingShell : ShellServices {
+  std::string turn = "Round 1: White (Aggressive)";
+  std::string piece;
+  std::vector<std::string> progress;
+  int doEvents = 0, showPiece = 0;
+  void ShowPiece(int x, int y, int x2, int y2) override {
+    ++showPiece;
+    // Names the mover and what stands on the target, as the piece line does.
+    piece.clear();
+    if (Board(x, y).Piece == 0) return;
+    piece = GetTeamName(Board(x, y).Team) + "'s " + GetPieceName(Board(x, y).Piece);
+    if (Board(x2, y2).Piece != 0)
+      piece += " \xBB\xBB " + GetTeamName(Board(x2, y2).Team) + "'s " + GetPieceName(Board(x2, y2).Piece);
+  }
+  std::string TurnLineCaption() override { return turn; }
+  std::string PieceLineCaption() override { return piece; }
+  void SetPieceLineCaption(const std::string& text) override {
+    piece = text;
+    progress.push_back(text);
+  }
+  void DoEvents() override { ++doEvents; }
+};
+
+// The lines of "ai.log" (CRLF or LF), each with its time stamp and " ... " cut off.
+inline std::vector<std::string> LogLines() {
+  std::string text = ovtest::ReadFile(AppPath + "ai.log");
+  std::vector<std::string> lines;
+  std::string cur;
+  for (char c : text) {
+    if (c == '\n') {
+      if (!cur.empty() && cur.back() == '\r') cur.pop_back();
+      const std::string stamp = "19-Jan-2003, 14:05:09 ... ";
+      if (cur.rfind(stamp, 0) == 0) cur = cur.substr(stamp.size());
+      lines.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) lines.push_back(cur);
+  return lines;
+}
+
+class AiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGameState();
+    ResetSharedState();
+    LogLevel = 0;
+    AIlogID = 0;
+    InitAI();
+    LayOutRegions(Board);
+    LayOutRegions(AIboard);
+    SetShell(&shell);
+  }
+  void TearDown() override {
+    SetShell(nullptr);
+    LogLevel = 0;
+  }
+  // Starts "ai.log" at level 3, as GetAImove would.
+  void OpenAiLog() {
+    LogLevel = 3;
+    AIlogID = OpenLog(AppPath + "ai.log", true);
+  }
+  RecordingShell shell;
+};
+
+}  // namespace aitest
