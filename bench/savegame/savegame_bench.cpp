@@ -1,0 +1,63 @@
+// Saving and loading a busy mid-game through the game-file packer.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/apppath.h"
+#include "rules/dungeons.h"
+#include "rules/savegame.h"
+#include "rules/shared.h"
+#include "rules/state.h"
+
+namespace {
+std::string g_file;
+
+void SetUpGame() {
+  ResetGameState();
+  ResetSharedState();
+  GameName = "Benchmark game";
+  RoundNumber = 40;
+  PlayerType(1) = PlayerBalanced;
+  for (int y = 0; y <= 16; ++y)
+    for (int x = 0; x <= 16; ++x) {
+      BoardSquare& s = Board(x, y);
+      if (std::abs(x - 8) + std::abs(y - 8) > 8) continue;
+      if (x > 3 && x < 13 && y > 3 && y < 13) s.Region = RegionBattlefield;
+      else if (y >= 13) s.Owner = TeamWhite, s.Region = y == 13 ? RegionMoat : RegionKeep;
+      else if (x <= 3) s.Owner = TeamBlue, s.Region = x == 3 ? RegionMoat : RegionKeep;
+      else if (y <= 3) s.Owner = TeamBlack, s.Region = y == 3 ? RegionMoat : RegionKeep;
+      else s.Owner = TeamRed, s.Region = x == 13 ? RegionMoat : RegionKeep;
+      if ((x * 7 + y * 3) % 4 == 0) s.Team = 1 + (x + y) % 4, s.Piece = 1 + (x * y) % 7;
+    }
+  for (int i = 0; i < 24; ++i) AddPieceToDungeon(1 + i % 4, 1 + (i + 1) % 4, 3 + i % 5);
+  for (int i = 0; i < 3; ++i) AddHistoricMove(8, 13, 8, 11 - i, 1 + i, i == 1);
+}
+
+void Prepare() {
+  static bool ready = false;
+  if (ready) return;
+  ready = true;
+  std::string dir = (std::filesystem::temp_directory_path() / "ostrevale_bench_XXXXXX").string();
+  if (!::mkdtemp(dir.data())) std::abort();
+  AppPath = dir + "/";
+  g_file = AppPath + "bench.ovc";
+  SetUpGame();
+  if (!SaveGame(g_file)) std::abort();
+}
+
+void BM_SaveGame(benchmark::State& state) {
+  Prepare();
+  for (auto _ : state) benchmark::DoNotOptimize(SaveGame(g_file));
+}
+BENCHMARK(BM_SaveGame);
+
+void BM_LoadGame(benchmark::State& state) {
+  Prepare();
+  for (auto _ : state) benchmark::DoNotOptimize(LoadGame(g_file));
+}
+BENCHMARK(BM_LoadGame);
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,292 @@
+#include "rules/savegame.h"
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/apppath.h"
+#include "platform/archive.h"
+#include "platform/clock.h"
+#include "platform/errorlog.h"
+#include "platform/files.h"
+#include "rules/board.h"
+#include "rules/moves.h"
+#include "rules/shared.h"
+#include "rules/shell.h"
+#include "rules/state.h"
+
+namespace {
+constexpr const char* kTempName = "temp.sav";
+constexpr const char* kCrLf = "\r\n";
+// No game can hold more pieces than the board has squares, so no dungeon can either.
+constexpr std::int32_t kMaxPrisoners = 17 * 17;
+
+std::string TempPath() { return AppPath + kTempName; }
+
+double EngineTime() { return plat::MonotonicSeconds(); }
+
+// Control characters would break the one-line record (and NetPlay's separators).
+std::string PlainName(std::string_view name) {
+  std::string out;
+  for (char c : name)
+    if (static_cast<unsigned char>(c) >= 32) out += c;
+  return out;
+}
+
+const char* Bool(VBool b) { return b ? "#TRUE#" : "#FALSE#"; }
+
+template <class... T>
+void Line(std::string& text, const T&... items) {
+  bool first = true;
+  auto put = [&](const auto& item) {
+    if (!first) text += ',';
+    first = false;
+    if constexpr (std::is_convertible_v<decltype(item), const char*>) text += item;
+    else text += std::to_string(item);
+  };
+  (put(items), ...);
+  text += kCrLf;
+}
+
+std::string SavedGameText() {
+  std::string t;
+  t += '"' + PlainName(GameName) + '"' + kCrLf;
+  Line(t, GameType, KingCaptureRule);
+  Line(t, RoundNumber, CurrentTeam);
+  for (int team = 1; team <= 4; ++team) Line(t, PlayerType(team - 1), Bool(CastleRight(team)), Bool(TeamOut(team)));
+  for (int i = 0; i <= 2; ++i) {
+    const HistoricMove& m = MoveHistory(i);
+    Line(t, m.Team, m.FromX, m.FromY, m.ToX, m.ToY, Bool(m.Captured));
+  }
+  for (int y = 0; y <= 16; ++y)
+    for (int x = 0; x <= 16; ++x) {
+      const BoardSquare& s = Board(x, y);
+      Line(t, s.Team, s.Piece, s.Mark, s.Region, s.Owner);
+    }
+  for (int h = 1; h <= 4; ++h) {
+    const DungeonRecord& d = Dungeons(h);
+    Line(t, d.Count);
+    for (int i = 1; i <= d.Count; ++i) Line(t, d.Pieces(i).Team, d.Pieces(i).Piece);
+  }
+  return t;
+}
+
+// The whole game as read from a file, before it replaces the live one.
+struct SavedGame {
+  std::string name;
+  std::int32_t gameType = 0, rule = 0, round = 0, current = 0;
+  std::array<std::int32_t, 4> playerType{};
+  std::array<VBool, 4> castleRight{}, teamOut{};
+  std::array<HistoricMove, 3> history{};
+  BoardGrid board;
+  std::array<DungeonRecord, 4> dungeons{};
+};
+
+// Reads the text line by line; the first item that is missing or wrong raises, naming the line.
+class SavedGameReader {
+ public:
+  explicit SavedGameReader(std::string_view text) {
+    while (!text.empty()) {
+      std::size_t end = text.find('\n');
+      std::string_view line = text.substr(0, end);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      lines_.push_back(line);
+      text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    }
+  }
+
+  // The name line is taken whole, so a quote or comma inside the name cannot shift the items.
+  std::string Name() {
+    std::string_view line = Next();
+    if (line.size() < 2 || line.front() != '"' || line.back() != '"') Fail(ErrTypeMismatch);
+    return PlainName(line.substr(1, line.size() - 2));
+  }
+
+  // Splits the next line into exactly `n` items.
+  void Items(std::size_t n) {
+    std::string_view line = Next();
+    items_.clear();
+    item_ = 0;
+    for (;;) {
+      std::size_t comma = line.find(',');
+      items_.push_back(line.substr(0, comma));
+      if (comma == std::string_view::npos) break;
+      line.remove_prefix(comma + 1);
+    }
+    if (items_.size() != n) Fail(ErrTypeMismatch);
+  }
+
+  std::int32_t Number(std::int64_t lo = std::numeric_limits<std::int32_t>::min(),
+                      std::int64_t hi = std::numeric_limits<std::int32_t>::max()) {
+    std::string_view s = items_.at(item_++);
+    std::size_t digits = s.size() - (!s.empty() && s.front() == '-');
+    if (digits == 0) Fail(ErrTypeMismatch);
+    for (std::size_t i = s.size() - digits; i < s.size(); ++i)
+      if (s[i] < '0' || s[i] > '9') Fail(ErrTypeMismatch);
+    std::int64_t v = 0;
+    if (digits > 11 || std::from_chars(s.data(), s.data() + s.size(), v).ec != std::errc{} ||
+        v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+      Fail(ErrOverflow);
+    if (v < lo || v > hi) Fail(ErrSubscript);
+    return static_cast<std::int32_t>(v);
+  }
+
+  VBool Boolean() {
+    std::string_view s = items_.at(item_++);
+    if (s == "#TRUE#") return VTrue;
+    if (s == "#FALSE#") return VFalse;
+    Fail(ErrTypeMismatch);
+  }
+
+  void End() {
+    if (next_ < lines_.size()) {
+      ++next_;
+      Fail(ErrTypeMismatch);
+    }
+  }
+
+ private:
+  std::string_view Next() {
+    if (next_ >= lines_.size()) {
+      ++next_;
+      Fail(ErrInputPastEnd);
+    }
+    return lines_[next_++];
+  }
+  [[noreturn]] void Fail(int number) const {
+    Raise(number, ErrorText(number) + " in line " + std::to_string(next_) + " of the saved game");
+  }
+
+  std::vector<std::string_view> lines_;
+  std::size_t next_ = 0;
+  std::vector<std::string_view> items_;
+  std::size_t item_ = 0;
+};
+
+SavedGame ReadSavedGame(std::string_view text) {
+  SavedGameReader r(text);
+  SavedGame g;
+  g.name = r.Name();
+  r.Items(2);
+  g.gameType = r.Number();  // an unknown type or rule still loads
+  g.rule = r.Number();
+  r.Items(2);
+  g.round = r.Number(1, std::numeric_limits<std::int32_t>::max() - 1);  // the next round must fit
+  g.current = r.Number(1, 4);
+  for (int i = 0; i < 4; ++i) {
+    r.Items(3);
+    g.playerType[i] = r.Number(PlayerHuman, PlayerDefensive);
+    g.castleRight[i] = r.Boolean();
+    g.teamOut[i] = r.Boolean();
+  }
+  for (HistoricMove& m : g.history) {
+    r.Items(6);
+    m.Team = r.Number(0, 4);
+    m.FromX = r.Number(0, 16);
+    m.FromY = r.Number(0, 16);
+    m.ToX = r.Number(0, 16);
+    m.ToY = r.Number(0, 16);
+    m.Captured = r.Boolean();
+  }
+  for (int y = 0; y <= 16; ++y)
+    for (int x = 0; x <= 16; ++x) {
+      BoardSquare& s = g.board(x, y);
+      r.Items(5);
+      s.Team = r.Number(TeamNone, TeamRed);
+      s.Piece = r.Number(-PieceKing, PieceKing);
+      s.Mark = r.Number(MarkNone, MarkTarget);
+      s.Region = r.Number(RegionOff, RegionKeep);
+      s.Owner = r.Number(TeamNone, TeamRed);
+    }
+  for (DungeonRecord& d : g.dungeons) {
+    r.Items(1);
+    d.Count = r.Number(0, kMaxPrisoners);
+    d.Pieces.ReDim(d.Count);
+    for (int i = 1; i <= d.Count; ++i) {
+      r.Items(2);
+      d.Pieces(i).Team = r.Number(TeamNone, TeamRed);
+      d.Pieces(i).Piece = r.Number(-PieceKing, PieceKing);
+    }
+  }
+  r.End();
+  return g;
+}
+
+void UseSavedGame(SavedGame& g) {
+  GameName = std::move(g.name);
+  GameType = g.gameType;
+  KingCaptureRule = g.rule;
+  RoundNumber = g.round;
+  CurrentTeam = g.current;
+  for (int t = 1; t <= 4; ++t) {
+    PlayerType(t - 1) = g.playerType[t - 1];
+    CastleRight(t) = g.castleRight[t - 1];
+    TeamOut(t) = g.teamOut[t - 1];
+  }
+  for (int i = 0; i <= 2; ++i) MoveHistory(i) = g.history[i];
+  Board = g.board;
+  for (int h = 1; h <= 4; ++h) Dungeons(h) = std::move(g.dungeons[h - 1]);
+}
+
+std::string GameDescription() {
+  static const char* const types[] = {"Allied Neighbors", "Crossroad Allies", "Anarchy"};
+  static const char* const rules[] = {"/Kingdom Gained", "/Kingdom Lost", "/Kingdom Frozen"};
+  const bool typeKnown = GameType >= 1 && GameType <= 3, ruleKnown = KingCaptureRule >= 1 && KingCaptureRule <= 3;
+  return GameName + " (" + (typeKnown ? types[GameType - 1] : "~~error~~") +
+         (ruleKnown ? rules[KingCaptureRule - 1] : "/~~error~~") + ")";
+}
+}  // namespace
+
+bool SaveGame(const std::string& FileName) {
+  ErrorHandler h("modOSV", "SaveGame");
+  h.Step([] { plat::DeleteFileIfExists(TempPath()); });
+  // The user's old file is not deleted first: the packer replaces it only once the new one
+  // is complete, and nothing is packed unless the text was written whole.
+  bool saved = h.Step([] { plat::WriteFileAtomic(TempPath(), SavedGameText()); }) &&
+               h.Step([&] { CDataPacker().PackFile(PackerTag, TempPath(), FileName); });
+  h.Step([] { plat::DeleteFileIfExists(TempPath()); });
+  return saved;
+}
+
+bool LoadGame(const std::string& FileName) {
+  ErrorHandler h("modOSV", "LoadGame");
+  h.Step([] { plat::DeleteFileIfExists(TempPath()); });
+  // The file is read whole and checked before anything of the current game changes; a bad
+  // one is reported once and leaves the current game as it was.
+  SavedGame g;
+  bool loaded = h.Step([&] { CDataPacker().UnpackFile(PackerTag, FileName, TempPath()); }) &&
+                h.Step([&] {
+                  g = ReadSavedGame(plat::ReadWholeFile(TempPath(), CDataPacker::MaxPlainBytes, ErrPackerTooBig));
+                  UseSavedGame(g);
+                });
+  if (!loaded) {
+    h.Step([] { plat::DeleteFileIfExists(TempPath()); });
+    return false;
+  }
+  h.Step([] { Shell().SetGameDescription(GameDescription()); });
+  h.Step([] { plat::DeleteFileIfExists(TempPath()); });
+  h.Step([] { Shell().UpdateCurrentPlayer(); });
+  h.Step([] { Shell().ShowPiece(0, 0, 0, 0); });
+  h.Step([] { Shell().SetResignEnabled(true); });
+  h.Step([] { ClearSquareMarks(); });
+  h.Step([] { ClearIndicatorSquares(); });
+  if (h.Test([] { return PlayerType(CurrentTeam - 1) == PlayerHuman; })) {
+    h.Step([] { GameState = StatePickPiece; });
+    h.Step([] { FindMoveablePieces(CurrentTeam, true, false); });
+    h.Step([] { StateStartTime = EngineTime(); });
+  } else {
+    h.Step([] { GameState = StateComputerThink; });
+  }
+  h.Step([] {
+    bool computerSeat = false;
+    for (int i = 0; i <= 3; ++i) computerSeat = computerSeat || PlayerType(i) > PlayerHuman;
+    Shell().SetPauseVisible(computerSeat && NetMode != 4);
+  });
+  GamePaused = false;
+  RedrawBoard = true;
+  return true;
+}

@@ -1,0 +1,359 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include "platform/apppath.h"
+#include "platform/archive.h"
+#include "platform/errorlog.h"
+#include "platform/files.h"
+#include "rules/dungeons.h"
+#include "rules/savegame.h"
+#include "rules/shared.h"
+#include "rules/shell.h"
+#include "rules/state.h"
+#include "tests/support/testenv.h"
+
+namespace {
+struct RecordingShell : ShellServices {
+  std::vector<std::string> calls;
+  void UpdateCurrentPlayer() override { calls.push_back("UpdateCurrentPlayer"); }
+  void ShowPiece(int x, int y, int x2, int y2) override {
+    calls.push_back("ShowPiece " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(x2) + "," +
+                    std::to_string(y2));
+  }
+  void SetGameDescription(const std::string& text) override { calls.push_back("Description " + text); }
+  void SetResignEnabled(bool on) override { calls.push_back(on ? "Resign on" : "Resign off"); }
+  void SetPauseVisible(bool on) override { calls.push_back(on ? "Pause shown" : "Pause hidden"); }
+};
+
+void LayOutRegions() {
+  for (int y = 0; y <= 16; ++y)
+    for (int x = 0; x <= 16; ++x) {
+      BoardSquare& s = Board(x, y);
+      s = BoardSquare{};
+      if (std::abs(x - 8) + std::abs(y - 8) > 8) continue;
+      if (x > 3 && x < 13 && y > 3 && y < 13) s.Region = RegionBattlefield;
+      else if (y >= 13) s.Owner = TeamWhite, s.Region = y == 13 ? RegionMoat : RegionKeep;
+      else if (x <= 3) s.Owner = TeamBlue, s.Region = x == 3 ? RegionMoat : RegionKeep;
+      else if (y <= 3) s.Owner = TeamBlack, s.Region = y == 3 ? RegionMoat : RegionKeep;
+      else s.Owner = TeamRed, s.Region = x == 13 ? RegionMoat : RegionKeep;
+    }
+}
+
+void Put(int x, int y, int team, int piece) { Board(x, y).Team = team, Board(x, y).Piece = piece; }
+
+// A game in its middle: Black has fallen and frozen, Blue sits at the computer, Red to move.
+void BuildGame() {
+  ResetGameState();
+  GameName = "Spring, at the moat";
+  GameType = 1;
+  KingCaptureRule = 3;
+  RoundNumber = 12;
+  CurrentTeam = 4;
+  PlayerType(0) = PlayerHuman, PlayerType(1) = PlayerBalanced, PlayerType(2) = PlayerAggressive,
+  PlayerType(3) = PlayerHuman;
+  CastleRight(1) = VTrue, CastleRight(2) = VFalse, CastleRight(3) = VFalse, CastleRight(4) = VTrue;
+  TeamOut(1) = VFalse, TeamOut(2) = VFalse, TeamOut(3) = VTrue, TeamOut(4) = VFalse;
+  LayOutRegions();
+  for (int y = 0; y <= 3; ++y)
+    for (int x = 0; x <= 16; ++x)
+      if (Board(x, y).Owner == TeamBlack) Board(x, y).Owner = TeamNone;
+  Put(8, 16, 1, 2), Put(8, 15, 1, 7), Put(8, 13, 1, 1), Put(6, 12, 1, 6);
+  Put(0, 8, 2, 2), Put(1, 8, 2, 7), Put(3, 6, 2, 1), Put(5, 8, 2, 4);
+  Put(8, 0, 3, -2), Put(6, 3, 3, -1), Put(8, 8, 3, -4);
+  Put(16, 8, 4, 2), Put(15, 8, 4, 7), Put(13, 9, 4, 1), Put(11, 11, 4, 5), Put(9, 8, 4, 3);
+  Board(11, 11).Mark = MarkMoveable, Board(9, 9).Mark = MarkTarget;
+  AddHistoricMove(8, 2, 8, 4, 3, false);
+  AddHistoricMove(12, 10, 11, 11, 4, true);
+  AddPieceToDungeon(1, 3, PieceKnight);
+  AddPieceToDungeon(1, 3, PieceKing);
+  AddPieceToDungeon(4, 2, PieceQueen);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return out;
+}
+
+std::string Stored(const std::string& path) { return CDataPacker::Unpack(PackerTag, ovtest::ReadFile(path)); }
+
+int LoadErrors() {
+  std::string log = ovtest::ReadFile(AppPath + "error_main.log");
+  int n = 0;
+  for (std::size_t at = 0; (at = log.find("Sub = LoadGame\r\n", at)) != std::string::npos; ++at) ++n;
+  return n;
+}
+
+class SaveGameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSharedState();
+    ErrorShown = true;  // failures are logged without the box
+    SetShell(&shell);
+    BuildGame();
+    file = AppPath + "spring.ovc";
+  }
+  void TearDown() override { SetShell(nullptr); }
+  RecordingShell shell;
+  std::string file;
+};
+
+TEST_F(SaveGameTest, WritesEveryItemInItsLine) {
+  ASSERT_TRUE(SaveGame(file));
+  EXPECT_FALSE(plat::FileExists(AppPath + "temp.sav"));
+  const std::string text = Stored(file);
+  ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
+  const std::vector<std::string> lines = Lines(text);
+  ASSERT_EQ(lines.size(), 303u + 3u);
+  const std::vector<std::string> head = {
+      "\"Spring, at the moat\"", "1,3", "12,4",  "0,#TRUE#,#FALSE#", "2,#FALSE#,#FALSE#", "1,#FALSE#,#TRUE#",
+      "0,#TRUE#,#FALSE#",        "4,12,10,11,11,#TRUE#", "3,8,2,8,4,#FALSE#", "0,0,0,0,0,#FALSE#"};
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 10), head);
+  auto square = [&](int x, int y) { return lines.at(10 + 17 * y + x); };
+  EXPECT_EQ(square(0, 0), "0,0,0,0,0");
+  EXPECT_EQ(square(4, 4), "0,0,0,1,0");    // an empty battlefield square
+  EXPECT_EQ(square(8, 0), "3,-2,0,3,0");   // frozen Castle Pawn, keep without owner
+  EXPECT_EQ(square(8, 16), "1,2,0,3,1");
+  EXPECT_EQ(square(3, 6), "2,1,0,2,2");
+  EXPECT_EQ(square(11, 11), "4,5,1,1,0");  // marks are written too
+  EXPECT_EQ(square(9, 9), "0,0,2,1,0");
+  EXPECT_EQ(square(16, 16), "0,0,0,0,0");
+  const std::vector<std::string> tail = {"2", "3,5", "3,7", "0", "0", "1", "2,6"};
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 7, lines.end()), tail);
+}
+
+TEST_F(SaveGameTest, RoundTripGivesTheSameGameByteForByte) {
+  ASSERT_TRUE(SaveGame(file));
+  const BoardGrid board = Board;
+  const auto dungeons = Dungeons;
+  const auto history = MoveHistory;
+  ResetGameState();
+  ASSERT_TRUE(LoadGame(file));
+  EXPECT_FALSE(plat::FileExists(AppPath + "temp.sav"));
+  EXPECT_EQ(GameName, "Spring, at the moat");
+  EXPECT_EQ(Dungeons, dungeons);
+  EXPECT_EQ(MoveHistory, history);
+  for (int y = 0; y <= 16; ++y)
+    for (int x = 0; x <= 16; ++x) {
+      BoardSquare want = board(x, y);
+      want.Mark = Board(x, y).Mark;  // marks are dropped on loading and set anew for the side to move
+      EXPECT_EQ(Board(x, y), want) << x << "," << y;
+    }
+  EXPECT_EQ(Board(9, 9).Mark, MarkNone);
+  const std::string again = AppPath + "again.ovc";
+  Board(11, 11).Mark = MarkMoveable, Board(9, 9).Mark = MarkTarget;
+  ASSERT_TRUE(SaveGame(again));
+  EXPECT_EQ(ovtest::ReadFile(again), ovtest::ReadFile(file));
+}
+
+TEST_F(SaveGameTest, EmptyDungeonsAndAnOddNameSurviveTheTrip) {
+  GameName = std::string("He said \"go\",\x01 now\t!\xE9");
+  for (int h = 1; h <= 4; ++h) Dungeons(h).Count = 0, Dungeons(h).Pieces.Reset();
+  ASSERT_TRUE(SaveGame(file));
+  const std::vector<std::string> lines = Lines(Stored(file));
+  EXPECT_EQ(lines.front(), "\"He said \"go\", now!\xE9\"");
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()), (std::vector<std::string>{"0", "0", "0", "0"}));
+  ResetGameState();
+  ASSERT_TRUE(LoadGame(file));
+  EXPECT_EQ(GameName, "He said \"go\", now!\xE9");
+  for (int h = 1; h <= 4; ++h) EXPECT_EQ(Dungeons(h).Pieces.UBound(), 0);
+}
+
+TEST_F(SaveGameTest, LoadingStartsTheTurnOfTheSideToMove) {
+  ASSERT_TRUE(SaveGame(file));
+  GameState = StateVictory;
+  GamePaused = true;
+  GameSaved = false;
+  SaveFileName = "elsewhere.ovc";
+  ovtest::Clock::SetSeconds(1234.5);
+  ASSERT_TRUE(LoadGame(file));
+  EXPECT_EQ(GameState, StatePickPiece);
+  EXPECT_EQ(StateStartTime, 1234.5);
+  EXPECT_EQ(Board(11, 11).Mark, MarkMoveable);  // Red's Knight can move
+  EXPECT_FALSE(GamePaused);
+  EXPECT_TRUE(RedrawBoard);
+  EXPECT_FALSE(GameSaved);
+  EXPECT_EQ(SaveFileName, "elsewhere.ovc");
+  EXPECT_EQ(shell.calls, (std::vector<std::string>{"Description Spring, at the moat (Allied Neighbors/Kingdom Frozen)",
+                                                   "UpdateCurrentPlayer", "ShowPiece 0,0,0,0", "Resign on",
+                                                   "Pause shown"}));
+}
+
+// The Pause button and the first state by the seats and the NetPlay mode.
+struct SeatCase {
+  std::array<int, 4> players;
+  int netMode;
+  int state;
+  bool pause;
+};
+
+class LoadSeats : public SaveGameTest, public ::testing::WithParamInterface<SeatCase> {};
+
+TEST_P(LoadSeats, ChooseTheStateAndThePauseButton) {
+  for (int i = 0; i < 4; ++i) PlayerType(i) = GetParam().players[i];
+  ASSERT_TRUE(SaveGame(file));
+  NetMode = GetParam().netMode;
+  shell.calls.clear();
+  ASSERT_TRUE(LoadGame(file));
+  EXPECT_EQ(GameState, GetParam().state);
+  EXPECT_EQ(shell.calls.back(), GetParam().pause ? "Pause shown" : "Pause hidden");
+  if (GetParam().state == StateComputerThink) {
+    EXPECT_EQ(StateStartTime, 0);
+    EXPECT_EQ(Board(11, 11).Mark, MarkNone);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedGame, LoadSeats,
+                         ::testing::Values(SeatCase{{0, 0, 0, 0}, 0, StatePickPiece, false},
+                                           SeatCase{{0, 2, 0, 0}, 0, StatePickPiece, true},
+                                           SeatCase{{0, 2, 0, 0}, 2, StatePickPiece, true},
+                                           SeatCase{{0, 2, 0, 0}, 4, StatePickPiece, false},
+                                           SeatCase{{0, 0, 0, 3}, 0, StateComputerThink, true},
+                                           SeatCase{{1, 1, 1, 1}, 4, StateComputerThink, false}));
+
+TEST_F(SaveGameTest, UnknownTypeAndRuleStillLoad) {
+  GameType = 9;
+  KingCaptureRule = 0;
+  ASSERT_TRUE(SaveGame(file));
+  ResetGameState();
+  ASSERT_TRUE(LoadGame(file));
+  EXPECT_EQ(GameType, 9);
+  EXPECT_EQ(KingCaptureRule, 0);
+  EXPECT_EQ(shell.calls.front(), "Description Spring, at the moat (~~error~~/~~error~~)");
+}
+
+TEST_F(SaveGameTest, FailedSaveKeepsTheOldFile) {
+  ovtest::WriteFile(file, "the old game");
+  std::filesystem::create_directory(AppPath + "temp.sav");  // the scratch file cannot be written
+  EXPECT_FALSE(SaveGame(file));
+  EXPECT_EQ(ovtest::ReadFile(file), "the old game");
+  std::filesystem::remove(AppPath + "temp.sav");
+  EXPECT_FALSE(SaveGame(AppPath + "no such folder/x.ovc"));
+  EXPECT_FALSE(plat::FileExists(AppPath + "temp.sav"));
+}
+
+// Damaged, truncated and hostile files: each one is refused with one logged error and the
+// current game stays exactly as it was.
+struct BadFile {
+  const char* name;
+  std::function<void(std::vector<std::string>&)> edit;
+};
+
+class DamagedFile : public SaveGameTest, public ::testing::WithParamInterface<BadFile> {};
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string t;
+  for (const std::string& l : lines) t += l + "\r\n";
+  return t;
+}
+
+TEST_P(DamagedFile, LeavesTheCurrentGameUntouched) {
+  ASSERT_TRUE(SaveGame(file));
+  std::vector<std::string> lines = Lines(Stored(file));
+  GetParam().edit(lines);
+  if (!lines.empty() && lines.front() == "<raw>") ovtest::WriteFile(file, lines.at(1));
+  else ovtest::WriteFile(file, CDataPacker::Pack(PackerTag, Join(lines)));
+
+  // Another game is in play when the bad file comes.
+  ResetGameState();
+  LayOutRegions();
+  GameName = "Current";
+  Put(8, 15, 1, 7), Put(8, 14, 1, 6);
+  Board(8, 14).Mark = MarkMoveable;
+  AddPieceToDungeon(2, 4, PieceRook);
+  AddHistoricMove(8, 13, 8, 12, 1, false);
+  GameState = StatePickTarget;
+  StateStartTime = 5;
+  const BoardGrid board = Board;
+  const auto dungeons = Dungeons;
+  const auto history = MoveHistory;
+  shell.calls.clear();
+
+  EXPECT_FALSE(LoadGame(file));
+  EXPECT_EQ(LoadErrors(), 1);
+  EXPECT_FALSE(plat::FileExists(AppPath + "temp.sav"));
+  EXPECT_EQ(GameName, "Current");
+  EXPECT_EQ(RoundNumber, 1);
+  EXPECT_EQ(CurrentTeam, 1);
+  EXPECT_EQ(GameType, 1);
+  EXPECT_EQ(KingCaptureRule, 1);
+  EXPECT_EQ(PlayerType(1), PlayerHuman);
+  EXPECT_EQ(CastleRight(2), VTrue);
+  EXPECT_EQ(TeamOut(3), VFalse);
+  EXPECT_EQ(Board, board);
+  EXPECT_EQ(Dungeons, dungeons);
+  EXPECT_EQ(MoveHistory, history);
+  EXPECT_EQ(GameState, StatePickTarget);
+  EXPECT_EQ(StateStartTime, 5);
+  EXPECT_FALSE(RedrawBoard);
+  EXPECT_TRUE(shell.calls.empty());
+}
+
+using L = std::vector<std::string>;
+const std::size_t kBoard = 10, kDungeons = 10 + 289;
+INSTANTIATE_TEST_SUITE_P(
+    SavedGame, DamagedFile,
+    ::testing::Values(
+        BadFile{"Empty", [](L& l) { l.clear(); }},
+        BadFile{"TruncatedInTheBoard", [](L& l) { l.resize(kBoard + 100); }},
+        BadFile{"LastPrisonerMissing", [](L& l) { l.pop_back(); }},
+        BadFile{"HistoryLineMissing", [](L& l) { l.erase(l.begin() + 8); }},
+        BadFile{"ExtraLineAtTheEnd", [](L& l) { l.push_back("0"); }},
+        BadFile{"HugePrisonerCount", [](L& l) { l[kDungeons] = "2147483647"; }},
+        BadFile{"PrisonerCountAboveTheBoard", [](L& l) { l[kDungeons] = "290"; }},
+        BadFile{"NegativePrisonerCount", [](L& l) { l[kDungeons] = "-1"; }},
+        BadFile{"PrisonerCountTooHighForTheLines", [](L& l) { l[kDungeons + 3] = "5"; }},
+        BadFile{"PrisonerTeamOutOfRange", [](L& l) { l[kDungeons + 1] = "5,5"; }},
+        BadFile{"PrisonerPieceOutOfRange", [](L& l) { l[kDungeons + 1] = "3,-8"; }},
+        BadFile{"HistoryColumnOutOfRange", [](L& l) { l[7] = "4,17,10,11,11,#TRUE#"; }},
+        BadFile{"HistoryRowNegative", [](L& l) { l[7] = "4,12,-1,11,11,#TRUE#"; }},
+        BadFile{"SquarePieceOutOfRange", [](L& l) { l[kBoard + 100] = "1,8,0,1,0"; }},
+        BadFile{"SquareTeamOutOfRange", [](L& l) { l[kBoard + 100] = "5,1,0,1,0"; }},
+        BadFile{"SquareRegionOutOfRange", [](L& l) { l[kBoard + 100] = "0,0,0,4,0"; }},
+        BadFile{"SquareOwnerOutOfRange", [](L& l) { l[kBoard + 100] = "0,0,0,2,-1"; }},
+        BadFile{"SquareMarkOutOfRange", [](L& l) { l[kBoard + 100] = "0,0,3,1,0"; }},
+        BadFile{"SquareWithAnExtraItem", [](L& l) { l[kBoard + 100] = "0,0,0,1,0,0"; }},
+        BadFile{"SquareWithAMissingItem", [](L& l) { l[kBoard + 100] = "0,0,0,1"; }},
+        BadFile{"TeamToMoveZero", [](L& l) { l[2] = "12,0"; }},
+        BadFile{"TeamToMoveFive", [](L& l) { l[2] = "12,5"; }},
+        BadFile{"RoundZero", [](L& l) { l[2] = "0,4"; }},
+        BadFile{"RoundThatCannotGrow", [](L& l) { l[2] = "2147483647,4"; }},
+        BadFile{"SeatTypeOutOfRange", [](L& l) { l[3] = "4,#TRUE#,#FALSE#"; }},
+        BadFile{"NotANumber", [](L& l) { l[1] = "abc,3"; }},
+        BadFile{"Fraction", [](L& l) { l[1] = "1.5,3"; }},
+        BadFile{"PlusSign", [](L& l) { l[1] = "+1,3"; }},
+        BadFile{"Space", [](L& l) { l[1] = " 1,3"; }},
+        BadFile{"EmptyItem", [](L& l) { l[1] = ",3"; }},
+        BadFile{"NumberTooLong", [](L& l) { l[1] = "99999999999999999999,3"; }},
+        BadFile{"NumberBeyond32Bits", [](L& l) { l[1] = "2147483648,3"; }},
+        BadFile{"BooleanMisspelt", [](L& l) { l[4] = "2,#True#,#FALSE#"; }},
+        BadFile{"BooleanAsNumber", [](L& l) { l[4] = "2,0,#FALSE#"; }},
+        BadFile{"NameWithoutQuotes", [](L& l) { l[0] = "Spring"; }},
+        BadFile{"NameWithOneQuote", [](L& l) { l[0] = "\""; }},
+        BadFile{"LinesShifted", [](L& l) { l.erase(l.begin() + 1); }},
+        BadFile{"ForeignFile", [](L& l) { l = {"<raw>", "PK\x03\x04 not a game at all"}; }},
+        BadFile{"DamagedPackedFile",
+                [](L& l) {
+                  std::string stored = CDataPacker::Pack(PackerTag, Join(l));
+                  stored[stored.size() / 2] ^= 0x55;
+                  l = {"<raw>", stored};
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SaveGameTest, MissingFileIsOneError) {
+  const BoardGrid board = Board;
+  EXPECT_FALSE(LoadGame(AppPath + "missing.ovc"));
+  EXPECT_EQ(LoadErrors(), 1);
+  EXPECT_EQ(Board, board);
+  EXPECT_EQ(GameName, "Spring, at the moat");
+}
+}  // namespace
