@@ -8,9 +8,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/games/games.h"
 #include "platform/apppath.h"
 #include "platform/archive.h"
-#include "platform/clock.h"
 #include "platform/errorlog.h"
 #include "platform/files.h"
 #include "rules/board.h"
@@ -26,8 +26,6 @@ constexpr const char* kCrLf = "\r\n";
 constexpr std::int32_t kMaxPrisoners = 17 * 17;
 
 std::string TempPath() { return AppPath + kTempName; }
-
-double EngineTime() { return plat::MonotonicSeconds(); }
 
 // Control characters would break the one-line record (and NetPlay's separators).
 std::string PlainName(std::string_view name) {
@@ -277,7 +275,7 @@ bool LoadGame(const std::string& FileName) {
   if (h.Test([] { return PlayerType(CurrentTeam - 1) == PlayerHuman; })) {
     h.Step([] { GameState = StatePickPiece; });
     h.Step([] { FindMoveablePieces(CurrentTeam, true, false); });
-    h.Step([] { StateStartTime = EngineTime(); });
+    h.Step([] { StateStartTime = GetEngineTime(); });
   } else {
     h.Step([] { GameState = StateComputerThink; });
   }

@@ -13,6 +13,7 @@
 
 namespace {
 std::string g_file;
+std::string g_dir;
 
 void SetUpGame() {
   ResetGameState();
@@ -41,6 +42,7 @@ void Prepare() {
   ready = true;
   std::string dir = (std::filesystem::temp_directory_path() / "ostrevale_bench_XXXXXX").string();
   if (!::mkdtemp(dir.data())) std::abort();
+  g_dir = dir;
   AppPath = dir + "/";
   g_file = AppPath + "bench.ovc";
   SetUpGame();
@@ -60,4 +62,11 @@ void BM_LoadGame(benchmark::State& state) {
 BENCHMARK(BM_LoadGame);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ec;
+  if (!g_dir.empty()) std::filesystem::remove_all(g_dir, ec);
+  return 0;
+}

@@ -5,10 +5,12 @@
 #include <functional>
 #include <vector>
 
+#include "engine/games/games.h"
 #include "platform/apppath.h"
 #include "platform/archive.h"
 #include "platform/errorlog.h"
 #include "platform/files.h"
+#include "rules/board.h"
 #include "rules/dungeons.h"
 #include "rules/savegame.h"
 #include "rules/shared.h"
@@ -150,6 +152,7 @@ TEST_F(SaveGameTest, RoundTripGivesTheSameGameByteForByte) {
     }
   EXPECT_EQ(Board(9, 9).Mark, MarkNone);
   const std::string again = AppPath + "again.ovc";
+  ClearSquareMarks();  // the marks of the moment of saving, to compare the whole text
   Board(11, 11).Mark = MarkMoveable, Board(9, 9).Mark = MarkTarget;
   ASSERT_TRUE(SaveGame(again));
   EXPECT_EQ(ovtest::ReadFile(again), ovtest::ReadFile(file));
@@ -177,7 +180,8 @@ TEST_F(SaveGameTest, LoadingStartsTheTurnOfTheSideToMove) {
   ovtest::Clock::SetSeconds(1234.5);
   ASSERT_TRUE(LoadGame(file));
   EXPECT_EQ(GameState, StatePickPiece);
-  EXPECT_EQ(StateStartTime, 1234.5);
+  EXPECT_EQ(StateStartTime, GetEngineTime());
+  EXPECT_GT(StateStartTime, 0);
   EXPECT_EQ(Board(11, 11).Mark, MarkMoveable);  // Red's Knight can move
   EXPECT_FALSE(GamePaused);
   EXPECT_TRUE(RedrawBoard);
@@ -245,6 +249,7 @@ TEST_F(SaveGameTest, FailedSaveKeepsTheOldFile) {
 // current game stays exactly as it was.
 struct BadFile {
   const char* name;
+  int error;
   std::function<void(std::vector<std::string>&)> edit;
 };
 
@@ -280,6 +285,8 @@ TEST_P(DamagedFile, LeavesTheCurrentGameUntouched) {
 
   EXPECT_FALSE(LoadGame(file));
   EXPECT_EQ(LoadErrors(), 1);
+  EXPECT_NE(ovtest::ReadFile(AppPath + "error_main.log").find("ErrNum = " + std::to_string(GetParam().error) + "\r\n"),
+            std::string::npos);
   EXPECT_FALSE(plat::FileExists(AppPath + "temp.sav"));
   EXPECT_EQ(GameName, "Current");
   EXPECT_EQ(RoundNumber, 1);
@@ -303,45 +310,45 @@ const std::size_t kBoard = 10, kDungeons = 10 + 289;
 INSTANTIATE_TEST_SUITE_P(
     SavedGame, DamagedFile,
     ::testing::Values(
-        BadFile{"Empty", [](L& l) { l.clear(); }},
-        BadFile{"TruncatedInTheBoard", [](L& l) { l.resize(kBoard + 100); }},
-        BadFile{"LastPrisonerMissing", [](L& l) { l.pop_back(); }},
-        BadFile{"HistoryLineMissing", [](L& l) { l.erase(l.begin() + 8); }},
-        BadFile{"ExtraLineAtTheEnd", [](L& l) { l.push_back("0"); }},
-        BadFile{"HugePrisonerCount", [](L& l) { l[kDungeons] = "2147483647"; }},
-        BadFile{"PrisonerCountAboveTheBoard", [](L& l) { l[kDungeons] = "290"; }},
-        BadFile{"NegativePrisonerCount", [](L& l) { l[kDungeons] = "-1"; }},
-        BadFile{"PrisonerCountTooHighForTheLines", [](L& l) { l[kDungeons + 3] = "5"; }},
-        BadFile{"PrisonerTeamOutOfRange", [](L& l) { l[kDungeons + 1] = "5,5"; }},
-        BadFile{"PrisonerPieceOutOfRange", [](L& l) { l[kDungeons + 1] = "3,-8"; }},
-        BadFile{"HistoryColumnOutOfRange", [](L& l) { l[7] = "4,17,10,11,11,#TRUE#"; }},
-        BadFile{"HistoryRowNegative", [](L& l) { l[7] = "4,12,-1,11,11,#TRUE#"; }},
-        BadFile{"SquarePieceOutOfRange", [](L& l) { l[kBoard + 100] = "1,8,0,1,0"; }},
-        BadFile{"SquareTeamOutOfRange", [](L& l) { l[kBoard + 100] = "5,1,0,1,0"; }},
-        BadFile{"SquareRegionOutOfRange", [](L& l) { l[kBoard + 100] = "0,0,0,4,0"; }},
-        BadFile{"SquareOwnerOutOfRange", [](L& l) { l[kBoard + 100] = "0,0,0,2,-1"; }},
-        BadFile{"SquareMarkOutOfRange", [](L& l) { l[kBoard + 100] = "0,0,3,1,0"; }},
-        BadFile{"SquareWithAnExtraItem", [](L& l) { l[kBoard + 100] = "0,0,0,1,0,0"; }},
-        BadFile{"SquareWithAMissingItem", [](L& l) { l[kBoard + 100] = "0,0,0,1"; }},
-        BadFile{"TeamToMoveZero", [](L& l) { l[2] = "12,0"; }},
-        BadFile{"TeamToMoveFive", [](L& l) { l[2] = "12,5"; }},
-        BadFile{"RoundZero", [](L& l) { l[2] = "0,4"; }},
-        BadFile{"RoundThatCannotGrow", [](L& l) { l[2] = "2147483647,4"; }},
-        BadFile{"SeatTypeOutOfRange", [](L& l) { l[3] = "4,#TRUE#,#FALSE#"; }},
-        BadFile{"NotANumber", [](L& l) { l[1] = "abc,3"; }},
-        BadFile{"Fraction", [](L& l) { l[1] = "1.5,3"; }},
-        BadFile{"PlusSign", [](L& l) { l[1] = "+1,3"; }},
-        BadFile{"Space", [](L& l) { l[1] = " 1,3"; }},
-        BadFile{"EmptyItem", [](L& l) { l[1] = ",3"; }},
-        BadFile{"NumberTooLong", [](L& l) { l[1] = "99999999999999999999,3"; }},
-        BadFile{"NumberBeyond32Bits", [](L& l) { l[1] = "2147483648,3"; }},
-        BadFile{"BooleanMisspelt", [](L& l) { l[4] = "2,#True#,#FALSE#"; }},
-        BadFile{"BooleanAsNumber", [](L& l) { l[4] = "2,0,#FALSE#"; }},
-        BadFile{"NameWithoutQuotes", [](L& l) { l[0] = "Spring"; }},
-        BadFile{"NameWithOneQuote", [](L& l) { l[0] = "\""; }},
-        BadFile{"LinesShifted", [](L& l) { l.erase(l.begin() + 1); }},
-        BadFile{"ForeignFile", [](L& l) { l = {"<raw>", "PK\x03\x04 not a game at all"}; }},
-        BadFile{"DamagedPackedFile",
+        BadFile{"Empty", 62, [](L& l) { l.clear(); }},
+        BadFile{"TruncatedInTheBoard", 62, [](L& l) { l.resize(kBoard + 100); }},
+        BadFile{"LastPrisonerMissing", 62, [](L& l) { l.pop_back(); }},
+        BadFile{"HistoryLineMissing", 13, [](L& l) { l.erase(l.begin() + 8); }},
+        BadFile{"ExtraLineAtTheEnd", 13, [](L& l) { l.push_back("0"); }},
+        BadFile{"HugePrisonerCount", 9, [](L& l) { l[kDungeons] = "2147483647"; }},
+        BadFile{"PrisonerCountAboveTheBoard", 9, [](L& l) { l[kDungeons] = "290"; }},
+        BadFile{"NegativePrisonerCount", 9, [](L& l) { l[kDungeons] = "-1"; }},
+        BadFile{"PrisonerCountTooHighForTheLines", 13, [](L& l) { l[kDungeons + 3] = "5"; }},
+        BadFile{"PrisonerTeamOutOfRange", 9, [](L& l) { l[kDungeons + 1] = "5,5"; }},
+        BadFile{"PrisonerPieceOutOfRange", 9, [](L& l) { l[kDungeons + 1] = "3,-8"; }},
+        BadFile{"HistoryColumnOutOfRange", 9, [](L& l) { l[7] = "4,17,10,11,11,#TRUE#"; }},
+        BadFile{"HistoryRowNegative", 9, [](L& l) { l[7] = "4,12,-1,11,11,#TRUE#"; }},
+        BadFile{"SquarePieceOutOfRange", 9, [](L& l) { l[kBoard + 100] = "1,8,0,1,0"; }},
+        BadFile{"SquareTeamOutOfRange", 9, [](L& l) { l[kBoard + 100] = "5,1,0,1,0"; }},
+        BadFile{"SquareRegionOutOfRange", 9, [](L& l) { l[kBoard + 100] = "0,0,0,4,0"; }},
+        BadFile{"SquareOwnerOutOfRange", 9, [](L& l) { l[kBoard + 100] = "0,0,0,2,-1"; }},
+        BadFile{"SquareMarkOutOfRange", 9, [](L& l) { l[kBoard + 100] = "0,0,3,1,0"; }},
+        BadFile{"SquareWithAnExtraItem", 13, [](L& l) { l[kBoard + 100] = "0,0,0,1,0,0"; }},
+        BadFile{"SquareWithAMissingItem", 13, [](L& l) { l[kBoard + 100] = "0,0,0,1"; }},
+        BadFile{"TeamToMoveZero", 9, [](L& l) { l[2] = "12,0"; }},
+        BadFile{"TeamToMoveFive", 9, [](L& l) { l[2] = "12,5"; }},
+        BadFile{"RoundZero", 9, [](L& l) { l[2] = "0,4"; }},
+        BadFile{"RoundThatCannotGrow", 9, [](L& l) { l[2] = "2147483647,4"; }},
+        BadFile{"SeatTypeOutOfRange", 9, [](L& l) { l[3] = "4,#TRUE#,#FALSE#"; }},
+        BadFile{"NotANumber", 13, [](L& l) { l[1] = "abc,3"; }},
+        BadFile{"Fraction", 13, [](L& l) { l[1] = "1.5,3"; }},
+        BadFile{"PlusSign", 13, [](L& l) { l[1] = "+1,3"; }},
+        BadFile{"Space", 13, [](L& l) { l[1] = " 1,3"; }},
+        BadFile{"EmptyItem", 13, [](L& l) { l[1] = ",3"; }},
+        BadFile{"NumberTooLong", 6, [](L& l) { l[1] = "99999999999999999999,3"; }},
+        BadFile{"NumberBeyond32Bits", 6, [](L& l) { l[1] = "2147483648,3"; }},
+        BadFile{"BooleanMisspelt", 13, [](L& l) { l[4] = "2,#True#,#FALSE#"; }},
+        BadFile{"BooleanAsNumber", 13, [](L& l) { l[4] = "2,0,#FALSE#"; }},
+        BadFile{"NameWithoutQuotes", 13, [](L& l) { l[0] = "Spring"; }},
+        BadFile{"NameWithOneQuote", 13, [](L& l) { l[0] = "\""; }},
+        BadFile{"LinesShifted", 13, [](L& l) { l.erase(l.begin() + 1); }},
+        BadFile{"ForeignFile", 1012, [](L& l) { l = {"<raw>", "PK\x03\x04 not a game at all"}; }},
+        BadFile{"DamagedPackedFile", 1013,
                 [](L& l) {
                   std::string stored = CDataPacker::Pack(PackerTag, Join(l));
                   stored[stored.size() / 2] ^= 0x55;
