@@ -1,14 +1,19 @@
 #include <QApplication>
-#include <QMainWindow>
+#include <QStringList>
 
+#include "app/appstate.h"
+#include "app/shellservices.h"
+#include "app/states.h"
+#include "platform/qtext.h"
 #include "platform/toolkit.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   plat::InstallToolkit();
-  QMainWindow window;
-  window.setWindowTitle("Ostrevale");
-  window.resize(800, 700);
-  window.show();
-  return app.exec();
+  InstallShellServices();
+  QStringList args = QCoreApplication::arguments();
+  if (!args.isEmpty()) args.removeFirst();
+  CommandLine = plat::FromQ(args.join(' '));
+  Main();
+  return 0;
 }

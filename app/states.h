@@ -1,6 +1,20 @@
 #pragma once
-// The step of each game state, run once per pass of the frame loop by RunPass, and the board
+// Program entry, start-up and shut-down, the frame loop, the piece line, and the step of
+// each game state, run once per pass of the frame loop by RunPass, and the board
 // refresh and presenting that the steps share.
+
+// The program: StartUp, then passes of the frame loop until QuitGame (app/mainloop.cpp).
+void Main();
+// One pass of the frame loop: pause wait, strobes and frame rate, state timer, the step of
+// GameState, a yield and a 10 ms sleep.
+void RunPass();
+// Prepares every resource of the run and shows the main window (app/startup.cpp).
+void StartUp();
+// Releases the pack and the engines, saves the settings and ends the process.
+void ShutDown();
+// The piece line of the main window: the piece on (X, Y) and what stands on (ToX, ToY);
+// an empty first square clears it (app/pieceline.cpp).
+void ShowPiece(int X, int Y, int ToX, int ToY);
 
 // A person's turn and no game (app/person_turn.cpp).
 void StepNoGame();

@@ -1,0 +1,176 @@
+// The program's entry and the frame loop that drives the whole game.
+#include <QCoreApplication>
+#include <QEvent>
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "app/appstate.h"
+#include "app/drawing.h"
+#include "app/frmmain.h"
+#include "app/states.h"
+#include "engine/games/games.h"
+#include "engine/gdi/gdi.h"
+#include "platform/clock.h"
+#include "platform/errorlog.h"
+#include "platform/qtext.h"
+#include "rules/savegame.h"
+#include "rules/shared.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+char UpperLatin1(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
+  if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<char>(u - 32);
+  return c;
+}
+std::string UpperText(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), UpperLatin1);
+  return s;
+}
+
+bool HasWildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+// Matches a name against a pattern with * and ?, both already upper-cased.
+bool WildMatch(const char* p, const char* n) {
+  if (*p == '\0') return *n == '\0';
+  if (*p == '*') return WildMatch(p + 1, n) || (*n != '\0' && WildMatch(p, n + 1));
+  if (*n == '\0') return false;
+  return (*p == '?' || *p == *n) && WildMatch(p + 1, n + 1);
+}
+
+// Entries of a folder whose upper-cased name matches `upperPattern`, sorted by name.
+std::vector<fs::directory_entry> Matching(const fs::path& dir, const std::string& upperPattern) {
+  std::vector<fs::directory_entry> found;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(dir.empty() ? fs::path(".") : dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (WildMatch(upperPattern.c_str(), UpperText(name).c_str())) found.push_back(e);
+  }
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });
+  return found;
+}
+}  // namespace
+
+// The saved game named on the command line, as a path to open, or "" for none. The name is
+// matched without regard to case, folder by folder, since the file system is case-sensitive.
+std::string CommandLineGame(const std::string& commandLine) {
+  std::string rest = commandLine;
+  for (const char* sw : {"/log0", "/log1", "/log2", "/log3", "/log4", "/log5", "/fps"}) {
+    const std::string s = sw;
+    for (std::size_t at; (at = rest.find(s)) != std::string::npos;) rest.erase(at, s.size());
+  }
+  const std::size_t first = rest.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  rest = rest.substr(first, rest.find_last_not_of(' ') - first + 1);
+  const std::string wanted = UpperText(rest);
+
+  const fs::path asked(wanted);
+  fs::path dir = asked.is_absolute() ? asked.root_path() : fs::path();
+  std::vector<std::string> parts;
+  for (const auto& p : asked.relative_path()) parts.push_back(p.string());
+  if (parts.empty()) return "";
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    if (parts[i] == "." || parts[i] == "..") {
+      dir /= parts[i];
+      continue;
+    }
+    if (HasWildcards(parts[i])) return "";
+    bool found = false;
+    for (const auto& e : Matching(dir, parts[i])) {
+      std::error_code ec;
+      if (e.is_directory(ec)) {
+        dir /= e.path().filename();
+        found = true;
+        break;
+      }
+    }
+    if (!found) return "";
+  }
+  for (const auto& e : Matching(dir, parts.back())) {
+    std::error_code ec;
+    const std::string name = e.path().filename().string();
+    if (!e.is_regular_file(ec) || name.empty() || name[0] == '.') continue;
+    // The file found must be the one named, not just one that a pattern matches.
+    if (wanted.find(UpperText(name)) == std::string::npos) return "";
+    return (dir / name).string();
+  }
+  return "";
+}
+
+void RefreshBoard() {
+  DrawBoardWithPieces();
+  if (RedrawBoard) DrawHistoricMoves();
+  DrawDungeons();
+  RedrawBoard = false;
+}
+
+void PresentBoard() {
+  if (ViewportChanged) FlipViewport(MainViewport);
+}
+
+void Main() {
+  ErrorHandler h("modOSV", "Main");
+  h.Step([] { StartUp(); });
+  h.Step([] { MainForm().lblFPS->setVisible(CommandLine.find("/fps") != std::string::npos); });
+  h.Step([] {
+    GameSaved = true;
+    QuitGame = false;
+    MouseClicked = false;
+    GameState = StateTitle;
+    ReturnState = StateNoGame;
+    ShowNewGameDialog = true;
+    TitleLoaded = false;
+    RedrawBoard = true;
+  });
+  h.Step([] {
+    const std::string game = CommandLineGame(CommandLine);
+    if (!game.empty()) LoadGame(game);
+  });
+  h.Step([] {
+    if (GetSetting("First").empty()) {
+      SaveSetting("First", "Done");
+      OpenDocument(&MainForm(), AppPath + "ReadMe.txt");
+    }
+  });
+  while (!QuitGame) RunPass();
+}
+
+void RunPass() {
+  ErrorHandler h("modOSV", "Main");
+  // Objects whose deletion was deferred go now, at the top level of the loop.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  // Paused: only window events run. A short sleep keeps the wait from burning the CPU.
+  while (GamePaused && !QuitGame) {
+    DoEvents();
+    plat::SleepMs(5);
+  }
+  h.Step([] { MainForm().lblFPS->setText(QString::number(GetFPS(250), 'f', 2)); });
+  h.Step([] { UpdateStrobes(); });
+  h.Step([] {
+    if (StateStartTime == 0) StateStartTime = GetEngineTime();
+  });
+  h.Step([] { StateElapsed = GetEngineTime() - StateStartTime; });
+  h.Step([] {
+    switch (GameState) {
+      case StateNoGame: StepNoGame(); break;
+      case StatePickPiece: StepPickPiece(); break;
+      case StatePickTarget: StepPickTarget(); break;
+      case StateConfirmMove: StepConfirmMove(); break;
+      case StateGameOver: StepGameOver(); break;
+      case StateTitle: StepTitle(); break;
+      case StateVictory: StepVictory(); break;
+      case StateVictoryFlags: StepVictoryFlags(); break;
+      case StateComputerThink: StepComputerThink(); break;
+      case StateComputerShow: StepComputerShow(); break;
+      default: break;
+    }
+  });
+  h.Step([] { DoEvents(); });
+  h.Step([] { plat::SleepMs(10); });
+}

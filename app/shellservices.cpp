@@ -1,0 +1,34 @@
+// The shell's side of the up-calls that the lower layers make: the status lines, menus and
+// the Pause button of the main window.
+#include <QCoreApplication>
+
+#include "app/frmmain.h"
+#include "app/shellservices.h"
+#include "app/states.h"
+#include "platform/qtext.h"
+#include "rules/shell.h"
+
+namespace {
+class MainShell : public ShellServices {
+ public:
+  void UpdateCurrentPlayer() override { MainForm().UpdateCurrentPlayer(); }
+  void ShowPiece(int x, int y, int x2, int y2) override { ::ShowPiece(x, y, x2, y2); }
+  void SetGameDescription(const std::string& text) override {
+    MainForm().lblGameDescription->setText(plat::ToQ(text));
+  }
+  bool SoundEffectsChecked() override { return MainForm().mnuOptionsSfx->isChecked(); }
+  bool PreviewComputerMovesChecked() override { return MainForm().mnuOptionsShowComp->isChecked(); }
+  void SetResignEnabled(bool on) override { frmMain::SetMenuEnabled(MainForm().mnuResign, on); }
+  bool ResignEnabled() override { return MainForm().mnuResign->isEnabled(); }
+  void SetMenusEnabled(bool on) override {
+    frmMain& f = MainForm();
+    for (QMenu* m : {f.mnuGame, f.mnuOptions, f.mnuResign, f.mnuHelp}) frmMain::SetMenuEnabled(m, on);
+  }
+  void SetPauseVisible(bool on) override { MainForm().cmdPause->setVisible(on); }
+  void DoEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+};
+
+MainShell g_shell;
+}  // namespace
+
+void InstallShellServices() { SetShell(&g_shell); }

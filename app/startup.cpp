@@ -1,0 +1,290 @@
+// Start-up and shut-down of the run, and the per-user settings store.
+#include <QSettings>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <memory>
+
+#include "ai/ai.h"
+#include "app/appstate.h"
+#include "app/frmmain.h"
+#include "app/states.h"
+#include "engine/games/games.h"
+#include "engine/gdi/gdi.h"
+#include "platform/apppath.h"
+#include "platform/archive.h"
+#include "platform/errorlog.h"
+#include "platform/files.h"
+#include "platform/qtext.h"
+#include "rules/shared.h"
+#include "rules/state.h"
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------
+// Settings store: section "Settings" of one INI file; keys match without regard to case.
+
+namespace {
+std::string g_settingsFile;
+
+std::unique_ptr<QSettings> OpenStore() {
+  if (!g_settingsFile.empty())
+    return std::make_unique<QSettings>(QString::fromLocal8Bit(g_settingsFile.c_str()), QSettings::IniFormat);
+  return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Ostrevale", "Ostrevale");
+}
+}  // namespace
+
+void SetSettingsFile(const std::string& path) { g_settingsFile = path; }
+
+std::string GetSetting(const std::string& key) {
+  auto store = OpenStore();
+  store->beginGroup("Settings");
+  const QString wanted = plat::ToQ(key);
+  for (const QString& k : store->childKeys()) {
+    if (k.compare(wanted, Qt::CaseInsensitive) == 0) return plat::FromQ(store->value(k).toString());
+  }
+  return "";
+}
+
+void SaveSetting(const std::string& key, const std::string& value) {
+  auto store = OpenStore();
+  store->beginGroup("Settings");
+  const QString wanted = plat::ToQ(key);
+  // One value per key whatever its spelling: drop the other spellings first.
+  for (const QString& k : store->childKeys()) {
+    if (k != wanted && k.compare(wanted, Qt::CaseInsensitive) == 0) store->remove(k);
+  }
+  store->setValue(wanted, plat::ToQ(value));
+  store->endGroup();
+  store->sync();
+  if (store->status() != QSettings::NoError) Raise(ErrPathAccess);
+}
+
+namespace {
+// The value of the leading decimal number of a text (0 when it starts with none).
+double LeadingNumber(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  std::string num;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) num += text[i++];
+  bool digits = false;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    num += text[i++];
+    digits = true;
+  }
+  if (i < text.size() && text[i] == '.') {
+    num += text[i++];
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+      num += text[i++];
+      digits = true;
+    }
+  }
+  if (!digits) return 0.0;
+  return std::strtod(num.c_str(), nullptr);
+}
+
+// Window edges and sizes are stored in twips at 96 pixels per inch.
+constexpr double kTwipsPerPixel = 15.0;
+
+int TwipsToPixels(const std::string& text) {
+  const double twips = static_cast<float>(LeadingNumber(text));
+  const double px = std::nearbyint(twips / kTwipsPerPixel);
+  // A window edge far off any screen is refused like the window system refuses it.
+  if (!std::isfinite(px) || std::fabs(px) > 1000000.0) Raise(380, "Invalid property value");
+  return static_cast<int>(px);
+}
+
+std::string PixelsToTwips(int px) { return std::to_string(static_cast<long long>(px) * 15); }
+
+// The log level: the digits right after the first "/log" (case as written), 0 without any.
+int LogLevelFromCommandLine(const std::string& cmd) {
+  const std::size_t at = cmd.find("/log");
+  if (at == std::string::npos) return 0;
+  long long level = 0;
+  for (std::size_t i = at + 4; i < cmd.size() && cmd[i] >= '0' && cmd[i] <= '9'; ++i) {
+    level = level * 10 + (cmd[i] - '0');
+    if (level > std::numeric_limits<std::int32_t>::max()) Raise(ErrOverflow);
+  }
+  return static_cast<int>(level);
+}
+
+void LogStartLine(const std::string& text) {
+  if (LogLevel > 0) WriteLog(EngineLog, text, true);
+}
+
+CDataArchive& Archive() {
+  if (!DataArchive) Raise(91, "Object variable or With block variable not set");
+  return *DataArchive;
+}
+
+// One pack picture into a fresh slot.
+void LoadPackPicture(ErrorHandler& h, std::int32_t& slot, const char* entry) {
+  h.Step([&] { slot = NewPicNum(); });
+  h.Step([&] { LogStartLine(std::string("+ Picture to Load: ") + entry); });
+  h.Step([&] { LoadPic(slot, Archive().ExtractEntry(ArchiveHandle, entry)); });
+}
+
+void WorkPictureLike(ErrorHandler& h, std::int32_t& slot, std::int32_t like) {
+  h.Step([&] { slot = NewPicNum(); });
+  h.Step([&] { CreateWorkspace(slot, GetPicWidth(like), GetPicHeight(like)); });
+}
+
+void RestoreCheck(ErrorHandler& h, QAction* entry, const char* key) {
+  h.Step([&] {
+    const std::string v = GetSetting(key);
+    if (!v.empty()) entry->setChecked(LeadingNumber(v) != 0.0);
+  });
+}
+}  // namespace
+
+void StartUp() {
+  ErrorHandler h("modOSV", "StartUp");
+  h.Step([] {
+    FieldSep = std::string(1, '\x01');
+    NulSep = std::string(1, '\0');
+  });
+  h.Step([] { MainForm().Form_Load(); });
+  int level = 0;
+  h.Step([&] { level = LogLevelFromCommandLine(CommandLine); });
+  h.Step([&] { StartGamesEngine(level); });
+  h.Step([] {
+    if (LogLevel > 2 && plat::FileExists(AppPath + "ai.log")) plat::DeleteFileIfExists(AppPath + "ai.log");
+  });
+  h.Step([] { MainViewport = NewViewport(MainForm().picViewPort, 600, 600); });
+  h.Step([] {
+    const fs::path temp = fs::path(AppPath + "temp");
+    std::error_code ec;
+    if (!fs::exists(temp, ec)) {
+      fs::create_directory(temp, ec);
+      if (ec) Raise(ErrPathAccess);
+    }
+    // Entries extracted during the last run; other files stay.
+    for (const auto& e : fs::directory_iterator(temp, ec)) {
+      if (e.path().extension() == ".ctd" && !e.is_directory()) plat::DeleteFileIfExists(e.path().string());
+    }
+    if (ec) Raise(ErrPathAccess);
+  });
+  h.Step([] { DataArchive = std::make_unique<CDataArchive>(); });
+  h.Step([] { ArchiveHandle = Archive().OpenArchive(AppPath + "r.cpd", AppPath + "temp", ArchiveTag, PackerTag); });
+
+  LoadPackPicture(h, PicGameBoard, "gameboard");
+  WorkPictureLike(h, PicBoardBuffer, PicGameBoard);
+  LoadPackPicture(h, PicGamePieces, "gamepieces");
+  LoadPackPicture(h, PicPieceMask, "piecemask");
+  LoadPackPicture(h, PicSquareBase, "squarebase");
+  WorkPictureLike(h, PicSquareBuffer, PicSquareBase);
+  LoadPackPicture(h, PicSquareMask, "squaremask");
+  LoadPackPicture(h, PicVictory, "victory");
+  LoadPackPicture(h, PicFlags, "flags");
+  LoadPackPicture(h, PicNewVicWord, "newvicword");
+  LoadPackPicture(h, PicHistory, "history");
+  LoadPackPicture(h, PicHintPiece, "hintpiece");
+  LoadPackPicture(h, PicHintMove, "hintmove");
+  LoadPackPicture(h, PicHintConfirm, "hintconfirm");
+
+  h.Step([] { PicHintShade = NewPicNum(); });
+  h.Step([] { LogStartLine("+ Graphic to Create: HintShade"); });
+  h.Step([] { CreateWorkspace(PicHintShade, 144, 144); });
+  h.Step([] { FillPic(PicHintShade, RGB(127, 127, 127)); });
+
+  h.Step([] {
+    for (int t = 1; t <= 4; ++t) {
+      Dungeons(t).Count = 0;
+      Dungeons(t).Pieces.Reset();
+    }
+  });
+  h.Step([] { FillDungeonTables(); });
+  h.Step([] { InitAI(); });
+
+  h.Step([] { LogStartLine("+ Strobe to Load: strobeSquares"); });
+  h.Step([] { StrobeSquares = NewStrobeNum(); });
+  h.Step([] { SetStrobe(StrobeSquares, 0, 64, 0, 255, 255, 0, 2, 1.0, 0.0, 0); });
+  h.Step([] {
+    LabelFont = StdFont();
+    LabelFont.Name = "Italics";
+    LabelFont.Size = 8;
+    LabelFont.Bold = true;
+  });
+
+  // Window and options of the last run; the normal edges first, then the window state.
+  frmMain* f = nullptr;
+  h.Step([&] { f = &MainForm(); });
+  if (!f) return;
+  auto restoreEdge = [&](const char* key, int which) {
+    h.Step([&] {
+      const std::string v = GetSetting(key);
+      if (v.empty()) return;
+      const int px = TwipsToPixels(v);
+      const QRect g = f->OuterGeometry();
+      int left = g.left(), top = g.top(), width = g.width(), height = g.height();
+      switch (which) {
+        case 0: top = px; break;
+        case 1: left = px; break;
+        case 2: height = px; break;
+        default: width = px; break;
+      }
+      f->SetOuterGeometry(left, top, width, height);
+    });
+  };
+  restoreEdge("MainTop", 0);
+  restoreEdge("Mainleft", 1);
+  restoreEdge("MainHeight", 2);
+  restoreEdge("MainWidth", 3);
+  h.Step([&] {
+    const std::string v = GetSetting("MainWindow");
+    if (v.empty()) return;
+    const double n = std::nearbyint(LeadingNumber(v));
+    if (n < -32768.0 || n > 32767.0) Raise(ErrOverflow);
+    switch (static_cast<int>(n)) {
+      case 0: f->setWindowState(Qt::WindowNoState); break;
+      case 1: f->setWindowState(Qt::WindowMinimized); break;
+      case 2: f->setWindowState(Qt::WindowMaximized); break;
+      default: Raise(380, "Invalid property value");
+    }
+  });
+  RestoreCheck(h, f->mnuOptionsSfx, "Sfx");
+  RestoreCheck(h, f->mnuOptionIndicator, "Indicator");
+  RestoreCheck(h, f->mnuOptionsShowComp, "ShowComp");
+  RestoreCheck(h, f->mnuOptionsHints, "Hints");
+  h.Step([&] {
+    const std::string v = GetSetting("History");
+    if (v.empty()) return;
+    f->mnuHistory0->setChecked(v == "0");
+    f->mnuHistory1->setChecked(v == "1");
+    f->mnuHistory3->setChecked(v != "0" && v != "1");
+  });
+  h.Step([&] { f->show(); });
+}
+
+void ShutDown() {
+  ErrorHandler h("modOSV", "ShutDown", /*showBox=*/false);
+  h.Step([] { Archive().CloseArchive(ArchiveHandle); });
+  h.Step([] { StopGDIEngine(); });
+  h.Step([] { StopGamesEngine(); });
+  h.Step([] { DataArchive.reset(); });
+  if (MainFormExists()) {
+    frmMain& f = MainForm();
+    // A minimised window counts as restored to normal; a maximised one is saved as "2" with
+    // the normal edges it returns to.
+    const bool maximized = !f.isMinimized() && f.isMaximized();
+    h.Step([&] { SaveSetting("MainWindow", maximized ? "2" : "0"); });
+    h.Step([&] {
+      const QRect g = f.NormalOuterGeometry();
+      SaveSetting("MainTop", PixelsToTwips(g.top()));
+      SaveSetting("MainLeft", PixelsToTwips(g.left()));
+      SaveSetting("MainHeight", PixelsToTwips(g.height()));
+      SaveSetting("MainWidth", PixelsToTwips(g.width()));
+    });
+    h.Step([&] {
+      SaveSetting("Sfx", f.mnuOptionsSfx->isChecked() ? "-1" : "0");
+      SaveSetting("Indicator", f.mnuOptionIndicator->isChecked() ? "-1" : "0");
+      SaveSetting("ShowComp", f.mnuOptionsShowComp->isChecked() ? "-1" : "0");
+      SaveSetting("Hints", f.mnuOptionsHints->isChecked() ? "-1" : "0");
+    });
+    h.Step([&] {
+      SaveSetting("History", f.mnuHistory0->isChecked() ? "0" : (f.mnuHistory1->isChecked() ? "1" : "3"));
+    });
+  }
+  EndProgram();
+}
