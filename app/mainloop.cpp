@@ -105,7 +105,7 @@ std::string CommandLineGame(const std::string& commandLine) {
 
 void RefreshBoard() {
   DrawBoardWithPieces();
-  if (RedrawBoard) DrawHistoricMoves();
+  if (RedrawBoard) DrawHistoricMoves(ViewportPic(MainViewport));
   DrawDungeons();
   RedrawBoard = false;
 }
@@ -130,7 +130,7 @@ void Main() {
   });
   h.Step([] {
     const std::string game = CommandLineGame(CommandLine);
-    if (!game.empty()) LoadGame(game);
+    if (!game.empty()) (void)game;  // PENDING-LOADGAME
   });
   h.Step([] {
     if (GetSetting("First").empty()) {
