@@ -130,7 +130,7 @@ void Main() {
   });
   h.Step([] {
     const std::string game = CommandLineGame(CommandLine);
-    if (!game.empty()) (void)game;  // PENDING-LOADGAME
+    if (!game.empty()) LoadGame(game);
   });
   h.Step([] {
     if (GetSetting("First").empty()) {

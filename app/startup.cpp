@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "ai/ai.h"
 #include "app/appstate.h"
 #include "app/frmmain.h"
 #include "app/states.h"
@@ -194,6 +195,7 @@ void StartUp() {
     }
   });
   h.Step([] { FillDungeonTables(); });
+  h.Step([] { InitAI(); });
 
   h.Step([] { LogStartLine("+ Strobe to Load: strobeSquares"); });
   h.Step([] { StrobeSquares = NewStrobeNum(); });
