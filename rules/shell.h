@@ -33,6 +33,12 @@ class ShellServices {
   // frmChat.SendToAll / SendToClient.
   virtual void SendToAll(const std::string& /*msg*/, int /*exceptNode*/) {}
   virtual void SendToClient(int /*node*/, const std::string& /*msg*/) {}
+  // frmMain's position and size in pixels, for centring dialogs over it; false when unknown.
+  virtual bool MainWindowGeometry(int& /*left*/, int& /*top*/, int& /*width*/, int& /*height*/) {
+    return false;
+  }
+  // ShutDown: closes the pack, stops the engines, saves the settings and ends the program.
+  virtual void ShutDown() {}
 };
 
 ShellServices& Shell();
