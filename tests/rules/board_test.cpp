@@ -95,7 +95,7 @@ std::vector<Zone> GeometryTable() {
   return zones;
 }
 
-// design: the starting position, White's pieces turned for the other three teams.
+// The starting position: White's pieces, turned for the other three teams.
 std::vector<Placed> StartingPosition() {
   std::vector<Placed> white;
   for (int x = 5; x <= 11; ++x) white.push_back({1, PiecePawn, x, 13});
@@ -123,7 +123,16 @@ TEST_F(BoardTest, RealPackGivesTheGeometryAndTheStartingPosition) {
   ArchiveHandle = DataArchive->OpenArchive(ovtest::BuiltProgramFolder() + "r.cpd", AppPath + "temp", ArchiveTag, PackerTag);
   Board(0, 0).Piece = 3;  // leftovers of an earlier game are erased
   Board(8, 8).Mark = 2;
+  // Only the board is set up here; the caller starting the game sets up the rest.
+  MoveCount = 3;
+  CastleRight(2) = VFalse;
+  CurrentTeam = 3;
+  Dungeons(4).Count = 1;
   LoadNewGameData();
+  EXPECT_EQ(MoveCount, 3);
+  EXPECT_EQ(CastleRight(2), VFalse);
+  EXPECT_EQ(CurrentTeam, 3);
+  EXPECT_EQ(Dungeons(4).Count, 1);
 
   BoardGrid expected;
   for (const Zone& z : GeometryTable())
