@@ -265,8 +265,6 @@ void StopGDIEngine() {
 
 void BlitPic(int SrcPic, int SrcX, int SrcY, int Width, int Height, int DstPic, int DstX, int DstY,
              std::int32_t RasterOp) {
-  Sum32(SrcX, Width);
-  Sum32(SrcY, Height);
   if (Drawable(SrcPic) && Drawable(DstPic))
     Transfer(Image(SrcPic), SrcX, SrcY, Width, Height, Image(DstPic), DstX, DstY, RasterOp);
   Widen(DstPic, DstX, DstY, Width, Height);
@@ -274,10 +272,6 @@ void BlitPic(int SrcPic, int SrcX, int SrcY, int Width, int Height, int DstPic, 
 
 void BlitMasked(int SpritePic, int SpriteX, int SpriteY, int Width, int Height, int MaskPic, int MaskX,
                 int MaskY, int DstPic, int DstX, int DstY) {
-  Sum32(SpriteX, Width);
-  Sum32(SpriteY, Height);
-  Sum32(MaskX, Width);
-  Sum32(MaskY, Height);
   if (Drawable(MaskPic) && Drawable(DstPic))
     Transfer(Image(MaskPic), MaskX, MaskY, Width, Height, Image(DstPic), DstX, DstY, SRCAND);
   if (Drawable(SpritePic) && Drawable(DstPic))
