@@ -191,10 +191,11 @@ void LoadPic(int PicNum, const std::string& FileName) {
   }
   picture = QImage();
 
+  // The file read as a bitmap must be one, whatever the picture loader made of it.
   QImage bitmap;
   {
-    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(chosen)));
-    reader.setDecideFormatFromContent(true);
+    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(chosen)), "bmp");
+    reader.setDecideFormatFromContent(false);
     bitmap = reader.read();
   }
   if (bitmap.isNull()) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,15 @@ TEST_F(GamesEngine, ClosedAndBadNumbersAreIgnored) {
   }
   EXPECT_EQ(Log("x.log"), closed);
   EXPECT_EQ(OpenLog(path, false), n + 1);
+}
+
+TEST_F(GamesEngine, AppPathEndsInExactlyOneSlash) {
+  const std::string folder = ovtest::ProgramFolder();
+  for (const std::string& home : {folder, folder.substr(0, folder.size() - 1)}) {
+    ::setenv("OSTREVALE_HOME", home.c_str(), 1);
+    StartGamesEngine(0);
+    EXPECT_EQ(AppPath, folder) << home;
+  }
 }
 
 TEST_F(GamesEngine, ClockCountsFromStart) {

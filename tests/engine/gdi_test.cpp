@@ -144,7 +144,7 @@ TEST_F(Gdi, LoadPicReadsBitmapsDirectlyAndConvertsTheRest) {
     std::string name;
     const char* format;
     bool converted;
-  } cases[] = {{"a.bmp", "BMP", false}, {"b.png", "PNG", true}, {"C.BMP", "BMP", true}, {"d.bmp.png", "PNG", false}};
+  } cases[] = {{"a.bmp", "BMP", false}, {"b.png", "PNG", true}, {"C.BMP", "BMP", true}, {"d.bmp.jpg", "BMP", false}};
   for (const auto& c : cases) {
     const std::string path = ovtest::ProgramFolder() + c.name;
     ASSERT_TRUE(img.save(QString::fromStdString(path), c.format));
@@ -161,6 +161,20 @@ TEST_F(Gdi, LoadPicReadsBitmapsDirectlyAndConvertsTheRest) {
     plat::DeleteFileIfExists(ovtest::ProgramFolder() + "temp.bmp");
     ovtest::WriteFile(ovtest::ProgramFolder() + "engine.log", "");
   }
+}
+
+TEST_F(Gdi, ANameWithBmpThatHoldsNoBitmapIsLoggedAndLeavesTheSlotEmpty) {
+  Start(1);
+  NewViewport(&box, 8, 6);
+  QImage img(2, 2, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  const std::string path = ovtest::ProgramFolder() + "x.bmp.png";
+  ASSERT_TRUE(img.save(QString::fromStdString(path), "PNG"));
+  int n = NewPicNum();
+  LoadPic(n, path);
+  EXPECT_FALSE(Pics[n].Loaded);
+  EXPECT_EQ(PicImage(n), nullptr);
+  EXPECT_EQ(LogBody()[2], S + " ... ERROR: Failure to get hBITMAP for file: " + path);
 }
 
 TEST_F(Gdi, LoadPicReloadLogsTheClearFirst) {
