@@ -47,10 +47,12 @@ inline void Put(BoardGrid& g, int x, int y, int team, int piece) {
 // Random draws in the order given; running out fails the test.
 struct ScriptedRandom {
   std::deque<double> values;
+  double fallback = -1;  // when 0 or above, drawn once the script is used up
   int draws = 0;
   void Install() {
     SetRandomSource([this] {
       ++draws;
+      if (values.empty() && fallback >= 0) return fallback;
       if (values.empty()) {
         ADD_FAILURE() << "unexpected random draw";
         return 0.0;
