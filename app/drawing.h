@@ -16,3 +16,6 @@ void DrawMove(int FromX, int FromY, int ToX, int ToY, int Pic);
 void DrawHistoricMove(int FromX, int FromY, int ToX, int ToY, int Pic, int Team, bool Captured);
 // None, the last or the last three moves, as the History menu says.
 void DrawHistoricMoves(int Pic);
+
+// Engine time of the last indicator repaint (0 at start); tests reset it.
+extern double LastDraw;

@@ -1,6 +1,182 @@
-// Placeholder until the game commands are built.
+// New Game, Load Game and Save Game of the Game menu.
 #include "app/gamecommands.h"
 
-void mnuGameNew_Click() {}
-void mnuGameLoad_Click() {}
-void mnuGameSave_Click() {}
+#include <string>
+
+#include "app/frmmain.h"
+#include "app/frmnewgame.h"
+#include "engine/games/games.h"
+#include "platform/apppath.h"
+#include "platform/archive.h"
+#include "platform/errorlog.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "rules/board.h"
+#include "rules/moves.h"
+#include "rules/savegame.h"
+#include "rules/shared.h"
+#include "rules/shell.h"
+#include "rules/state.h"
+#include "turn/sound.h"
+
+namespace {
+const char* const kGameFilter = "Game Files (*.ovc)|*.ovc|All Files (*.*)|*.*";
+// Classic file-dialog option bits.
+constexpr std::uint32_t kOverwritePrompt = 0x2, kHideReadOnly = 0x4, kPathMustExist = 0x800,
+                        kFileMustExist = 0x1000, kLongNames = 0x200000;
+
+// "The current game is not saved ..." with its Yes and No lines; true when the answer is Yes.
+bool ConfirmDiscard(const std::string& title, const std::string& doing, const std::string& yesLine) {
+  const std::string prompt = "The current game is not saved ... are you sure you wish to " + doing +
+                             " without saving the current one?\r\n\r\n          \xBB Click 'Yes' to " + yesLine +
+                             "\r\n          \xBB Click 'No' to continue with the current game.";
+  return MsgBox(prompt, vbYesNo, title) != vbNo;
+}
+
+std::string GameDescription() {
+  static const char* const kTypes[] = {"Allied Neighbors", "Crossroad Allies", "Anarchy"};
+  static const char* const kRules[] = {"/Kingdom Gained", "/Kingdom Lost", "/Kingdom Frozen"};
+  std::string type = GameType >= 1 && GameType <= 3 ? kTypes[GameType - 1] : "~~error~~";
+  std::string rule = KingCaptureRule >= 1 && KingCaptureRule <= 3 ? kRules[KingCaptureRule - 1] : "/~~error~~";
+  return GameName + " (" + type + rule + ")";
+}
+
+// The host sends a new or loaded game to every client: a chat announcement, then the plain
+// saved-game text. `loadedFile` is empty for a new game.
+void SendGameToClients(ErrorHandler& h, const std::string& loadedFile) {
+  const std::string description = GameDescription();
+  const std::string temp1 = AppPath + "nptemp.dat", temp2 = AppPath + "nptemp2.dat";
+  h.Step([&] {
+    Shell().SendToAll("GMSG}*** " + MyName +
+                          (loadedFile.empty() ? " (host) has started a new game: '" : " (host) has loaded a game: '") +
+                          description,
+                      0);
+  });
+  h.Step([&] { plat::DeleteFileIfExists(temp1); });
+  h.Step([&] { plat::DeleteFileIfExists(temp2); });
+  bool produced = false;
+  if (loadedFile.empty()) {
+    produced = h.Test([&] { return SaveGame(temp1); }) &&
+               h.Step([&] { CDataPacker().UnpackFile(PackerTag, temp1, temp2); });
+  } else {
+    produced = h.Step([&] { CDataPacker().UnpackFile(PackerTag, loadedFile, temp2); });
+  }
+  std::string text;
+  produced = produced && h.Step([&] { text = plat::ReadWholeFile(temp2, CDataPacker::MaxPlainBytes, ErrPathAccess); });
+  if (loadedFile.empty()) h.Step([&] { plat::DeleteFileIfExists(temp1); });
+  h.Step([&] { plat::DeleteFileIfExists(temp2); });
+  // A game that could not be produced is not sent: the clients keep the game they have.
+  if (produced) h.Step([&] { Shell().SendToAll("GLGF}" + text, 0); });
+}
+}  // namespace
+
+void mnuGameNew_Click() {
+  ErrorHandler h("frmMain", "mnuGameNew.Click");
+  if (!GameSaved) {
+    bool yes = true;
+    h.Step([&] { yes = ConfirmDiscard("Start New Game?", "start a new game", "create a new game."); });
+    if (!yes) return;
+  }
+  NewGameOK = false;
+  h.Step([] { frmNewGame::ShowModal(&MainForm()); });
+  if (!NewGameOK) return;
+
+  SaveFileName.clear();
+  GameSaved = true;
+  h.Step([] { Shell().SetResignEnabled(true); });
+  GameName = NewGameName;
+  GameType = NewGameType;
+  KingCaptureRule = NewKingCaptureRule;
+  h.Step([] { Shell().SetGameDescription(GameDescription()); });
+  RoundNumber = 1;
+  CurrentTeam = 1;
+  for (int i = 0; i <= 3; ++i) {
+    h.Step([&] {
+      PlayerType(i) = NewPlayerType(i);
+      // A person's seat in NetPlay stays with the node it was given.
+      if (PlayerType(i) != PlayerHuman || NetMode == 0) SeatNode(i) = 0;
+      CastleRight(i + 1) = VTrue;
+      TeamOut(i + 1) = VFalse;
+      Dungeons(i + 1).Count = 0;
+      Dungeons(i + 1).Pieces.Reset();
+      if (i <= 2) {
+        MoveHistory(i).FromX = 0;
+        MoveHistory(i).FromY = 0;
+      }
+    });
+  }
+  h.Step([] { Shell().UpdateCurrentPlayer(); });
+  h.Step([] { LoadNewGameData(); });
+  h.Step([] { ClearSquareMarks(); });
+  h.Step([] { ClearIndicatorSquares(); });
+  if (h.Test([] { return PlayerType(CurrentTeam - 1) == PlayerHuman; })) {
+    GameState = StatePickPiece;
+    h.Step([] { FindMoveablePieces(CurrentTeam, true, false); });
+    h.Step([] { StateStartTime = GetEngineTime(); });
+  } else {
+    GameState = StateComputerThink;
+  }
+  RedrawBoard = true;
+  h.Step([] {
+    bool computer = false;
+    for (int i = 0; i <= 3; ++i) computer = computer || PlayerType(i) != PlayerHuman;
+    Shell().SetPauseVisible(computer && NetMode != 4);
+  });
+  GamePaused = false;
+  h.Step([] { PlaySound("sfx_newgame"); });
+  if (NetMode == 2) SendGameToClients(h, "");
+}
+
+void mnuGameLoad_Click() {
+  ErrorHandler h("frmMain", "mnuGameLoad.Click");
+  if (!GameSaved) {
+    bool yes = true;
+    h.Step([&] {
+      yes = ConfirmDiscard("Load Different Game?", "load a different game", "load a different game.");
+    });
+    if (!yes) return;
+  }
+  std::string path;
+  h.Step([&] {
+    path = ShowOpenDialog(&MainForm(), "Load Game ...", kGameFilter, "",
+                          kFileMustExist | kPathMustExist | kHideReadOnly | kLongNames);
+  });
+  if (path.empty()) return;
+  // A file that does not load leaves the game as it was, without a file of its own changed.
+  if (!LoadGame(path)) {
+    MsgBox("The game file could not be loaded:\r\n" + path + "\r\n\r\nThe current game goes on unchanged.",
+           vbExclamation, "Load Game");
+    return;
+  }
+  SaveFileName = path;
+  GameSaved = true;
+  if (NetMode == 2) SendGameToClients(h, path);
+}
+
+void mnuGameSave_Click() {
+  ErrorHandler h("frmMain", "mnuGameSave.Click");
+  auto save = [](const std::string& path) {
+    if (SaveGame(path)) return true;
+    MsgBox("The game could not be saved to:\r\n" + path + "\r\n\r\nThe game is not saved.", vbExclamation,
+           "Save Game");
+    return false;
+  };
+  if (!SaveFileName.empty()) {
+    if (save(SaveFileName)) GameSaved = true;
+    return;
+  }
+  std::string name;
+  for (char c : GameName) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_') name += c;
+  }
+  std::string path;
+  h.Step([&] {
+    path = ShowSaveDialog(&MainForm(), "Save Game ...", kGameFilter, AppPath + name + ".ovc", ".ovc",
+                          kPathMustExist | kOverwritePrompt | kHideReadOnly | kLongNames);
+  });
+  if (path.empty()) return;
+  if (save(path)) {
+    SaveFileName = path;
+    GameSaved = true;
+  }
+}
