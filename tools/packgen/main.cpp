@@ -1,12 +1,18 @@
-// Builds the resource pack "r.cpd" from the sources in assets/: a ZIP whose members are
-// "<entry>.<ext>". The output is the same on every run (fixed member order and times).
+// Builds the resource pack "r.cpd": a ZIP whose members are "<entry>.<ext>": the pictures
+// (PNG) and sounds (16-bit PCM WAV) drawn and synthesised here, and the starting position
+// from assets/. It checks its own output and fails on any fault. The output is the same on
+// every run (fixed member order and times, no random input).
+//   packgen <assets-folder> <output.cpd> [--preview <folder>]
 #include <zip.h>
+
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
+
+#include "art.h"
 
 namespace {
 std::string ReadSource(const std::string& path) {
@@ -19,19 +25,8 @@ std::string ReadSource(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: packgen <assets-folder> <output.cpd>\n");
-    return 2;
-  }
-  const std::string assets = argv[1];
-  const std::string out = argv[2];
-
-  std::map<std::string, std::string> members;  // member name -> bytes, sorted for a stable pack
-  members["newgamedata.txt"] = ReadSource(assets + "/newgamedata.txt");
-
+int WritePack(const packgen::Members& members, const std::string& out) {
   std::string tmp = out + ".tmp";
   std::remove(tmp.c_str());
   int err = 0;
@@ -60,4 +55,31 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--preview")) {
+    std::fprintf(stderr, "usage: packgen <assets-folder> <output.cpd> [--preview <folder>]\n");
+    return 2;
+  }
+  QGuiApplication app(argc, argv);
+  const std::string assets = argv[1];
+  const std::string out = argv[2];
+
+  packgen::Members members;  // member name -> bytes, sorted for a stable pack
+  members["newgamedata.txt"] = ReadSource(assets + "/newgamedata.txt");
+  packgen::AddPictures(members);
+  packgen::AddSounds(members);
+
+  std::vector<std::string> bad = packgen::CheckPictures(members);
+  for (auto& b : packgen::CheckSounds(members)) bad.push_back(b);
+  for (auto& b : bad) std::fprintf(stderr, "packgen: check failed: %s\n", b.c_str());
+  if (!bad.empty()) return 1;
+
+  if (argc == 5 && !packgen::WritePreviews(members, members["newgamedata.txt"], argv[4])) {
+    std::fprintf(stderr, "packgen: cannot write the previews\n");
+    return 1;
+  }
+  return WritePack(members, out);
 }
