@@ -103,11 +103,20 @@ void Transfer(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int 
   if (i0 >= i1 || j0 >= j1) return;
   const std::uint8_t code = static_cast<std::uint8_t>((static_cast<std::uint32_t>(rop) >> 16) & 0xFF);
   const int cw = static_cast<int>(i1 - i0), ch = static_cast<int>(j1 - j0);
-  QImage block = src.copy(static_cast<int>(sx + i0), static_cast<int>(sy + j0), cw, ch);
+  // Only a copy within one picture needs the block taken out first.
+  const bool same = &src == &dst;
+  const QImage block = same ? src.copy(static_cast<int>(sx + i0), static_cast<int>(sy + j0), cw, ch) : QImage();
+  const QImage& from = same ? block : src;
+  const long long fx = same ? 0 : sx + i0, fy = same ? 0 : sy + j0;
   for (int j = 0; j < ch; ++j) {
-    const auto* s = reinterpret_cast<const std::uint32_t*>(block.constScanLine(j));
+    const auto* s = reinterpret_cast<const std::uint32_t*>(from.constScanLine(static_cast<int>(fy + j))) + fx;
     auto* d = reinterpret_cast<std::uint32_t*>(dst.scanLine(static_cast<int>(dy + j0 + j))) + (dx + i0);
-    for (int i = 0; i < cw; ++i) d[i] = Rop3(code, s[i], d[i]) | 0xFF000000u;
+    switch (code) {  // the common operations get their own tight loops
+      case 0xCC: for (int i = 0; i < cw; ++i) d[i] = s[i] | 0xFF000000u; break;
+      case 0x88: for (int i = 0; i < cw; ++i) d[i] = (s[i] & d[i]) | 0xFF000000u; break;
+      case 0xEE: for (int i = 0; i < cw; ++i) d[i] = s[i] | d[i] | 0xFF000000u; break;
+      default: for (int i = 0; i < cw; ++i) d[i] = Rop3(code, s[i], d[i]) | 0xFF000000u; break;
+    }
   }
 }
 
