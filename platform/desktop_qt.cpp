@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include "platform/desktop.h"
+#include "platform/desktop_qt.h"
 #include "platform/qtext.h"
 
 namespace plat {
@@ -35,8 +36,10 @@ QStringList NameFilters(const std::vector<FilterPair>& pairs) {
   return filters;
 }
 
-std::string RunQtDialog(const FileDialogRequest& r) {
-  QFileDialog dlg(r.owner, ToQ(r.title));
+}  // namespace
+
+void ConfigureFileDialog(QFileDialog& dlg, const FileDialogRequest& r) {
+  dlg.setWindowTitle(ToQ(r.title));
   dlg.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(r.save ? QFileDialog::AnyFile
                          : ((r.flags & kOfnFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
@@ -53,6 +56,12 @@ std::string RunQtDialog(const FileDialogRequest& r) {
     if (info.isAbsolute()) dlg.setDirectory(info.absolutePath());
     dlg.selectFile(info.fileName());
   }
+}
+
+namespace {
+std::string RunQtDialog(const FileDialogRequest& r) {
+  QFileDialog dlg(r.owner);
+  ConfigureFileDialog(dlg, r);
   if (dlg.exec() != QDialog::Accepted) return {};
   const QStringList chosen = dlg.selectedFiles();
   return chosen.isEmpty() ? std::string() : ToPath(chosen.first());
