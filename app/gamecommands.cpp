@@ -8,6 +8,7 @@
 #include "engine/games/games.h"
 #include "platform/apppath.h"
 #include "platform/archive.h"
+#include "platform/desktop.h"
 #include "platform/errorlog.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -21,9 +22,6 @@
 
 namespace {
 const char* const kGameFilter = "Game Files (*.ovc)|*.ovc|All Files (*.*)|*.*";
-// Classic file-dialog option bits.
-constexpr std::uint32_t kOverwritePrompt = 0x2, kHideReadOnly = 0x4, kPathMustExist = 0x800,
-                        kFileMustExist = 0x1000, kLongNames = 0x200000;
 
 // "The current game is not saved ..." with its Yes and No lines; true when the answer is Yes.
 bool ConfirmDiscard(const std::string& title, const std::string& doing, const std::string& yesLine) {
@@ -31,14 +29,6 @@ bool ConfirmDiscard(const std::string& title, const std::string& doing, const st
                              " without saving the current one?\r\n\r\n          \xBB Click 'Yes' to " + yesLine +
                              "\r\n          \xBB Click 'No' to continue with the current game.";
   return MsgBox(prompt, vbYesNo, title) != vbNo;
-}
-
-std::string GameDescription() {
-  static const char* const kTypes[] = {"Allied Neighbors", "Crossroad Allies", "Anarchy"};
-  static const char* const kRules[] = {"/Kingdom Gained", "/Kingdom Lost", "/Kingdom Frozen"};
-  std::string type = GameType >= 1 && GameType <= 3 ? kTypes[GameType - 1] : "~~error~~";
-  std::string rule = KingCaptureRule >= 1 && KingCaptureRule <= 3 ? kRules[KingCaptureRule - 1] : "/~~error~~";
-  return GameName + " (" + type + rule + ")";
 }
 
 // The host sends a new or loaded game to every client: a chat announcement, then the plain
@@ -139,7 +129,7 @@ void mnuGameLoad_Click() {
   std::string path;
   h.Step([&] {
     path = ShowOpenDialog(&MainForm(), "Load Game ...", kGameFilter, "",
-                          kFileMustExist | kPathMustExist | kHideReadOnly | kLongNames);
+                          plat::kOfnFileMustExist | plat::kOfnPathMustExist | plat::kOfnHideReadOnly | plat::kOfnLongNames);
   });
   if (path.empty()) return;
   // A file that does not load leaves the game as it was, without a file of its own changed.
@@ -172,7 +162,8 @@ void mnuGameSave_Click() {
   std::string path;
   h.Step([&] {
     path = ShowSaveDialog(&MainForm(), "Save Game ...", kGameFilter, AppPath + name + ".ovc", ".ovc",
-                          kPathMustExist | kOverwritePrompt | kHideReadOnly | kLongNames);
+                          plat::kOfnPathMustExist | plat::kOfnOverwritePrompt | plat::kOfnHideReadOnly |
+                              plat::kOfnLongNames);
   });
   if (path.empty()) return;
   if (save(path)) {

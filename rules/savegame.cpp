@@ -230,6 +230,8 @@ void UseSavedGame(SavedGame& g) {
   for (int h = 1; h <= 4; ++h) Dungeons(h) = std::move(g.dungeons[h - 1]);
 }
 
+}  // namespace
+
 std::string GameDescription() {
   static const char* const types[] = {"Allied Neighbors", "Crossroad Allies", "Anarchy"};
   static const char* const rules[] = {"/Kingdom Gained", "/Kingdom Lost", "/Kingdom Frozen"};
@@ -237,7 +239,6 @@ std::string GameDescription() {
   return GameName + " (" + (typeKnown ? types[GameType - 1] : "~~error~~") +
          (ruleKnown ? rules[KingCaptureRule - 1] : "/~~error~~") + ")";
 }
-}  // namespace
 
 bool SaveGame(const std::string& FileName) {
   ErrorHandler h("modOSV", "SaveGame");

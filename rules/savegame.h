@@ -6,3 +6,7 @@
 // SaveFileName only on success.
 bool SaveGame(const std::string& FileName);
 bool LoadGame(const std::string& FileName);
+
+// The game's name, type of game and captured-king rule as the main window's first status
+// line shows them: "Name (Allied Neighbors/Kingdom Gained)".
+std::string GameDescription();
