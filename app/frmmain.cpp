@@ -208,8 +208,17 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-int frmMain::ClientWidth() const { return client_->width(); }
-int frmMain::ClientHeight() const { return client_->height(); }
+// Taken from the window itself: the central widget is laid out only once the window shows.
+int frmMain::ClientWidth() const { return width(); }
+int frmMain::ClientHeight() const {
+  QMenuBar* bar = menuBar();
+  int barHeight = 0;
+  if (bar && !bar->isNativeMenuBar()) {
+    barHeight = bar->heightForWidth(width());
+    if (barHeight < 0) barHeight = bar->sizeHint().height();
+  }
+  return height() - barHeight;
+}
 
 QRect frmMain::OuterGeometry() const { return frameGeometry(); }
 
@@ -223,6 +232,8 @@ QRect frmMain::NormalOuterGeometry() const {
 }
 
 void frmMain::SetOuterGeometry(int left, int top, int width, int height) {
+  // The frame is known once the native window exists.
+  if (!testAttribute(Qt::WA_WState_Created)) create();
   const int extraW = frameGeometry().width() - geometry().width();
   const int extraH = frameGeometry().height() - geometry().height();
   move(left, top);

@@ -13,6 +13,7 @@
 #include "engine/games/games.h"
 #include "engine/gdi/gdi.h"
 #include "platform/archive.h"
+#include "platform/errorlog.h"
 #include "rules/shared.h"
 #include "rules/shell.h"
 #include "rules/state.h"

@@ -1,0 +1,225 @@
+#include <QTimer>
+#include <filesystem>
+#include <vector>
+
+#include "platform/desktop.h"
+#include "platform/files.h"
+#include "platform/msgbox.h"
+#include "tests/app/shell_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+int Count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+bool BuiltPackHasPictures() {
+  CDataArchive pack;
+  try {
+    const std::string work = ovtest::ProgramFolder() + "probe";
+    fs::create_directories(work);
+    int handle = pack.OpenArchive(ovtest::BuiltProgramFolder() + "r.cpd", work, ArchiveTag, PackerTag);
+    for (const char* e : {"gameboard", "titlescreen", "hintconfirm"}) pack.ExtractEntry(handle, e);
+    pack.CloseArchive(handle);
+    fs::remove_all(work);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+class StartUpTest : public ShellTest {
+ protected:
+  void CopyPack() {
+    fs::copy_file(ovtest::BuiltProgramFolder() + "r.cpd", ovtest::ProgramFolder() + "r.cpd",
+                  fs::copy_options::overwrite_existing);
+  }
+  // The program's own start: title state, as Main leaves it before its loop.
+  void EnterTitle() {
+    GameSaved = true;
+    GameState = StateTitle;
+    ReturnState = StateNoGame;
+    ShowNewGameDialog = true;
+    TitleLoaded = false;
+    RedrawBoard = true;
+  }
+};
+
+TEST_F(StartUpTest, WithTheRealPackLogsNothingAndNumbersEverySlotInOrder) {
+  if (!BuiltPackHasPictures()) GTEST_SKIP() << "the built pack holds no pictures yet";
+  CopyPack();
+  fs::create_directories(ovtest::ProgramFolder() + "temp");
+  ovtest::WriteFile(ovtest::ProgramFolder() + "temp/old.ctd", "x");
+  ovtest::WriteFile(ovtest::ProgramFolder() + "temp/keep.txt", "x");
+  StartUp();
+  EXPECT_EQ(ErrorLog(), "");
+  EXPECT_EQ(MainViewport, 1);
+  EXPECT_EQ(ViewportPic(MainViewport), 0);
+  const std::vector<int> order = {PicGameBoard,  PicBoardBuffer, PicGamePieces, PicPieceMask,
+                                  PicSquareBase, PicSquareBuffer, PicSquareMask, PicVictory,
+                                  PicFlags,      PicNewVicWord,  PicHistory,    PicHintPiece,
+                                  PicHintMove,   PicHintConfirm, PicHintShade};
+  for (int i = 0; i < static_cast<int>(order.size()); ++i) EXPECT_EQ(order[i], i + 1);
+  EXPECT_EQ(GetPicWidth(PicBoardBuffer), GetPicWidth(PicGameBoard));
+  EXPECT_EQ(GetPicHeight(PicSquareBuffer), GetPicHeight(PicSquareBase));
+  EXPECT_EQ(GetPicWidth(PicHintShade), 144);
+  EXPECT_GT(GetPicWidth(PicGameBoard), 0);
+  EXPECT_EQ(GetStrobeColor(StrobeSquares), RGB(0, 64, 0));
+  EXPECT_EQ(DungeonOriginX(1), 497);
+  EXPECT_EQ(DungeonSlotRow(0), 3);
+  EXPECT_EQ(LabelFont.Name, "Italics");
+  EXPECT_TRUE(LabelFont.Bold);
+  EXPECT_FALSE(fs::exists(ovtest::ProgramFolder() + "temp/old.ctd"));
+  EXPECT_TRUE(fs::exists(ovtest::ProgramFolder() + "temp/keep.txt"));
+  EXPECT_TRUE(MainForm().isVisible());
+
+  // The title comes from the pack on the first pass; a click gives way to "no game".
+  EnterTitle();
+  RunPass();
+  EXPECT_TRUE(TitleLoaded);
+  EXPECT_EQ(PicTitleScreen, 16);
+  EXPECT_GT(GetPicWidth(PicTitleScreen), 0);
+  MouseClicked = true;
+  RunPass();
+  EXPECT_EQ(GameState, StateNoGame);
+  EXPECT_FALSE(TitleLoaded);
+  EXPECT_FALSE(MouseClicked);
+  EXPECT_EQ(ErrorLog(), "");
+}
+
+TEST_F(StartUpTest, MissingPackLogsEachDependentStepShowsOneBoxAndStillShowsTheWindow) {
+  ovtest::Boxes::Answer(vbOK);
+  StartUp();
+  const std::string log = ErrorLog();
+  // Opening the pack, then the extraction of each of the twelve pictures.
+  EXPECT_EQ(Count(log, "Sub = StartUp\r\n"), 13);
+  EXPECT_EQ(ovtest::Boxes::Calls().size(), 1u);
+  EXPECT_EQ(ovtest::Boxes::Calls()[0].title, "Ostrevale Error");
+  EXPECT_TRUE(MainForm().isVisible());
+  EXPECT_EQ(PicHintShade, 15);
+
+  // The title that cannot be loaded still shows, and a click still ends it.
+  EnterTitle();
+  RunPass();
+  EXPECT_TRUE(TitleLoaded);
+  MouseClicked = true;
+  RunPass();
+  EXPECT_EQ(GameState, StateNoGame);
+}
+
+struct LevelCase {
+  const char* commandLine;
+  int level;
+};
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.level; }
+
+class LogLevelTest : public StartUpTest, public ::testing::WithParamInterface<LevelCase> {};
+
+TEST_P(LogLevelTest, TakesTheDigitsAfterTheFirstSwitch) {
+  CopyPack();
+  CommandLine = GetParam().commandLine;
+  ovtest::Boxes::Answer(vbOK);  // the pack may lack pictures while they are being made
+  StartUp();
+  EXPECT_EQ(LogLevel, GetParam().level);
+  ovtest::Boxes::Reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, LogLevelTest,
+                         ::testing::Values(LevelCase{"", 0}, LevelCase{"/log", 0}, LevelCase{"/logx", 0},
+                                           LevelCase{"/LOG3", 0}, LevelCase{"/log12x", 12},
+                                           LevelCase{"game.ovc /log2", 2}, LevelCase{"/log1 /log3", 1}));
+
+TEST_F(StartUpTest, LevelThreeStartsAFreshComputerLogAndTracesTheStart) {
+  if (!BuiltPackHasPictures()) GTEST_SKIP() << "the built pack holds no pictures yet";
+  CopyPack();
+  ovtest::WriteFile(ovtest::ProgramFolder() + "ai.log", "old");
+  CommandLine = "/log3";
+  StartUp();
+  EXPECT_FALSE(fs::exists(ovtest::ProgramFolder() + "ai.log"));
+  const std::string engineLog = ovtest::ReadFile(ovtest::ProgramFolder() + "engine.log");
+  EXPECT_EQ(Count(engineLog, " ... + Picture to Load: "), 12);
+  EXPECT_EQ(Count(engineLog, " ... + Graphic to Create: HintShade\r\n"), 1);
+  EXPECT_EQ(Count(engineLog, " ... + Strobe to Load: strobeSquares\r\n"), 1);
+}
+
+TEST_F(StartUpTest, WithoutALevelTheComputerLogStays) {
+  CopyPack();
+  ovtest::WriteFile(ovtest::ProgramFolder() + "ai.log", "old");
+  ovtest::Boxes::Answer(vbOK);
+  StartUp();
+  ovtest::Boxes::Reset();
+  EXPECT_EQ(ovtest::ReadFile(ovtest::ProgramFolder() + "ai.log"), "old");
+  EXPECT_FALSE(fs::exists(ovtest::ProgramFolder() + "engine.log"));
+}
+
+TEST_F(StartUpTest, AHugeLevelIsReportedAndTheRunGoesOnAtLevelZero) {
+  CopyPack();
+  CommandLine = "/log99999999999999";
+  ovtest::Boxes::Answer(vbOK);
+  StartUp();
+  ovtest::Boxes::Reset();
+  EXPECT_EQ(LogLevel, 0);
+  EXPECT_NE(ErrorLog().find("Sub = StartUp\r\nErrNum = 6\r\n"), std::string::npos);
+  EXPECT_TRUE(MainForm().isVisible());
+}
+
+// Main as a whole: one pass, then the loop ends.
+TEST_F(StartUpTest, MainShowsTheTitleAndOpensTheReadMeOnTheFirstRunOnly) {
+  CopyPack();
+  std::vector<std::string> opened;
+  plat::SetDocumentOpener([&](QWidget*, const std::string& target) { opened.push_back(target); });
+  for (int run = 1; run <= 2; ++run) {
+    CommandLine = run == 1 ? "/fps" : "";
+    ovtest::Boxes::Answer(vbOK);
+    QTimer::singleShot(0, [] { QuitGame = true; });
+    Main();
+    ovtest::Boxes::Reset();
+    EXPECT_EQ(GameState, StateTitle);
+    EXPECT_TRUE(TitleLoaded);
+    EXPECT_EQ(MainForm().lblFPS->isVisible(), run == 1);
+    EXPECT_EQ(GetSetting("First"), "Done");
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], ovtest::ProgramFolder() + "ReadMe.txt");
+    StopGDIEngine();
+    StopGamesEngine();
+    DataArchive.reset();
+    DestroyMainForm();
+    ErrorShown = false;
+  }
+  plat::SetDocumentOpener(nullptr);
+}
+
+TEST_F(StartUpTest, APassOutsideTheTenStatesOnlyKeepsTheClockAndLabel) {
+  StartGamesEngine(0);
+  ovtest::Clock::Advance(2.5);
+  GameState = 42;
+  RedrawBoard = true;
+  const double before = ovtest::Clock::Seconds();
+  RunPass();
+  EXPECT_EQ(GameState, 42);
+  EXPECT_TRUE(RedrawBoard);
+  EXPECT_DOUBLE_EQ(StateStartTime, 2.5);
+  EXPECT_NEAR(ovtest::Clock::Seconds() - before, 0.010, 1e-9);
+  EXPECT_EQ(MainForm().lblFPS->text().toStdString(), "-1.00");
+}
+
+TEST_F(StartUpTest, AboutShowsTheTitleAndAClickReturnsToTheSameState) {
+  CopyPack();
+  ovtest::Boxes::Answer(vbOK);
+  StartUp();
+  ovtest::Boxes::Reset();
+  GameState = 42;  // a state whose step draws nothing of its own
+  MainForm().mnuHelpAbout_Click();
+  EXPECT_EQ(GameState, StateTitle);
+  EXPECT_EQ(ReturnState, 42);
+  MouseClicked = true;  // a click pending from before: not taken by the loading pass
+  RunPass();
+  EXPECT_EQ(GameState, StateTitle);
+  RunPass();
+  EXPECT_EQ(GameState, 42);
+  EXPECT_TRUE(RedrawBoard);
+}
+}  // namespace
