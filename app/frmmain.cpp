@@ -19,6 +19,7 @@
 #include "platform/qtext.h"
 #include "rules/shared.h"
 #include "rules/state.h"
+#include "turn/turn.h"
 
 const char* const WebsiteAddress = "https://ostrevale.example.org/";
 const char* const MessageBoardAddress = "https://ostrevale.example.org/forum/";
@@ -426,7 +427,7 @@ void frmMain::mnuHistory3_Click() {
   RedrawBoard = true;
 }
 
-void frmMain::mnuResignResign_Click() { }
+void frmMain::mnuResignResign_Click() { DoResign(-1); }
 
 void frmMain::mnuHelpHelp_Click() { OpenDocument(this, AppPath + "help/help.htm"); }
 void frmMain::mnuHelpReadMe_Click() { OpenDocument(this, AppPath + "ReadMe.txt"); }

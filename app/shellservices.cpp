@@ -13,6 +13,13 @@ class MainShell : public ShellServices {
  public:
   void UpdateCurrentPlayer() override { MainForm().UpdateCurrentPlayer(); }
   void ShowPiece(int x, int y, int x2, int y2) override { ::ShowPiece(x, y, x2, y2); }
+  std::string TurnLineCaption() override { return plat::FromQ(MainForm().lblTurn->text()); }
+  std::string PieceLineCaption() override { return plat::FromQ(MainForm().lblPiece->text()); }
+  void SetPieceLineCaption(const std::string& text) override {
+    QLabel* label = MainForm().lblPiece;
+    label->setText(plat::ToQ(text));
+    label->repaint();
+  }
   void SetGameDescription(const std::string& text) override {
     MainForm().lblGameDescription->setText(plat::ToQ(text));
   }
@@ -25,6 +32,16 @@ class MainShell : public ShellServices {
     for (QMenu* m : {f.mnuGame, f.mnuOptions, f.mnuResign, f.mnuHelp}) frmMain::SetMenuEnabled(m, on);
   }
   void SetPauseVisible(bool on) override { MainForm().cmdPause->setVisible(on); }
+  bool MainWindowGeometry(int& left, int& top, int& width, int& height) override {
+    if (!MainFormExists()) return false;
+    const QRect g = MainForm().OuterGeometry();
+    left = g.left();
+    top = g.top();
+    width = g.width();
+    height = g.height();
+    return true;
+  }
+  void ShutDown() override { ::ShutDown(); }
   void DoEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 };
 

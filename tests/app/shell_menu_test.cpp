@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "platform/desktop.h"
+#include "platform/msgbox.h"
 #include "tests/app/shell_fixture.h"
 
 namespace {
@@ -156,5 +157,20 @@ TEST_F(MenuTest, NetPlayRequestsOpenNothingAndLeaveNetModeAtZero) {
   Press(QKeySequence("Ctrl+H"));
   Press(QKeySequence("Ctrl+C"));
   EXPECT_EQ(NetMode, 0);
+}
+}  // namespace
+
+namespace {
+TEST_F(MenuTest, ResignShortcutAsksOnceTheMenuIsEnabled) {
+  KingCaptureRule = 2;
+  CurrentTeam = 1;
+  Press(QKeySequence("Ctrl+R"));  // Resign starts disabled: no question
+  EXPECT_TRUE(ovtest::Boxes::Calls().empty());
+  frmMain::SetMenuEnabled(MainForm().mnuResign, true);
+  ovtest::Boxes::Answer(vbNo);
+  Press(QKeySequence("Ctrl+R"));
+  ASSERT_EQ(ovtest::Boxes::Calls().size(), 1u);
+  EXPECT_EQ(ovtest::Boxes::Calls()[0].title, "Request to Resign");
+  EXPECT_EQ(TeamOut(1), VFalse);
 }
 }  // namespace
