@@ -15,8 +15,9 @@ void SetModalHook(ModalHook hook) { g_hook = std::move(hook); }
 int ShowModal(QDialog& dlg) {
   if (g_hook) {
     QPointer<QDialog> guard(&dlg);
-    QTimer::singleShot(0, &dlg, [guard] {
-      if (guard && g_hook) g_hook(*guard);
+    // A copy: the hook may install the next one while it runs.
+    QTimer::singleShot(0, &dlg, [guard, hook = g_hook] {
+      if (guard) hook(*guard);
     });
   }
   return dlg.exec();
