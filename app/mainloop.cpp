@@ -139,6 +139,8 @@ void Main() {
     }
   });
   while (!QuitGame) RunPass();
+  // Every window goes without its close handler and nothing more is saved.
+  EndProgram();
 }
 
 void RunPass() {
