@@ -125,7 +125,7 @@ void Call::ScoreMove(int i, int n) {
     if (to.Piece > 0) {
       const std::int32_t value = AIvalue(p, AIcapture, to.Piece);
       MoveList(i).CaptureScore = value;
-      AiLog("          # Capture: " + Num(value) + " (" + Names(to) + ")");
+      if (Logging()) AiLog("          # Capture: " + Num(value) + " (" + Names(to) + ")");
     }
     to.Piece = from.Piece;
     to.Team = from.Team;
@@ -142,16 +142,16 @@ void Call::ScoreMove(int i, int n) {
           if (s.Team == CurrentTeam) {
             const std::int32_t v = AIvalue(p, AIdanger, s.Piece);
             MoveList(i).DangerScore += v;
-            AiLog("          * Danger at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
+            if (Logging()) AiLog("          * Danger at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
           } else if (IsEnemy(enemies, s.Team)) {
             const std::int32_t v = AIvalue(p, AIthreat, s.Piece);
             MoveList(i).ThreatScore += v;
-            AiLog("          Threaten at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
+            if (Logging()) AiLog("          Threaten at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
           }
         } else if (IsEnemy(enemies, s.Team) && TestMoatlessThreat(x, y)) {
           const std::int32_t v = AIvalue(p, AIweakThreat, s.Piece);
           MoveList(i).WeakThreatScore += v;
-          AiLog("          Give Weak Threat at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
+          if (Logging()) AiLog("          Give Weak Threat at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
         }
       });
     }
