@@ -11,7 +11,7 @@ out="${1:-$here/build/screenshots}"
 [ $# -gt 0 ] && shift
 prog="$here/build/bin/ostrevale"
 [ -x "$prog" ] || { echo "build the program first: $prog is missing" >&2; exit 1; }
-for tool in xvfb-run /usr/bin/import xwininfo python3; do
+for tool in xvfb-run /usr/bin/import xwininfo; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps.sh --screenshots" >&2; exit 1; }
 done
 mkdir -p "$out"
@@ -41,6 +41,9 @@ else:
     xt.XTestFakeKeyEvent(d, code, 0, 0); x11.XFlush(d)
 x11.XCloseDisplay(d)
 PY
+
+# Without python3 only the title screen is shot: the clicks need it.
+command -v python3 >/dev/null || { echo "no python3: no clicks, title screen only" >&2; : >"$scratch/no-input"; }
 
 HOME="$scratch" XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/run" \
 BOARD_X="${BOARD_X:-4}" BOARD_Y="${BOARD_Y:-63}" \
@@ -76,6 +79,7 @@ xvfb-run -a -s "-screen 0 1024x800x24" bash -c '
     sleep 1
   }
   sleep 3; shot 01-title
+  if [ -e "${xin%/*}/no-input" ]; then kill "$pid"; wait "$pid" 2>/dev/null; exit 0; fi
   square 0 0 1; square 0 0 1; sleep 1
   shotroot 02-new-game-dialog
   python3 "$xin" key Return; sleep 2

@@ -151,6 +151,28 @@ double Hash01(int x, int y, int salt) {
   return (h & 0xFFFFFF) / double(0x1000000);
 }
 
+std::vector<Placed> ParseStartPosition(const std::string& text) {
+  std::vector<Placed> out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
+    auto q1 = line.find('"');
+    auto q2 = q1 == std::string::npos ? q1 : line.find('"', q1 + 1);
+    if (q2 == std::string::npos || q2 == q1 + 1) continue;
+    std::string code = line.substr(q1 + 1, q2 - q1 - 1);
+    int x = -1, y = -1;
+    if (std::sscanf(line.c_str() + q2 + 1, ",%d,%d", &x, &y) != 2 || x < 0 || x > 16 || y < 0 || y > 16) continue;
+    const std::string teams = "WBKR", kinds = "PCBRNQK";
+    auto t = teams.find(code.front()), k = kinds.find(code.back());
+    if (t == std::string::npos || k == std::string::npos) continue;
+    out.push_back({int(t) + 1, int(k) + 1, x, y});
+  }
+  return out;
+}
+
 std::string PngBytes(const QImage& img) {
   QByteArray bytes;
   QBuffer buf(&bytes);

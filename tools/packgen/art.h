@@ -53,8 +53,15 @@ double Hash01(int x, int y, int salt);
 
 std::string PngBytes(const QImage& img);
 
-// The pictures and sounds of the pack; each adds its members.
-void AddPictures(Members& m);
+// One piece of the starting position: team 1..4, kind 1..7, square (x, y).
+struct Placed {
+  int team, kind, x, y;
+};
+// Reads the starting-position records ("WP",5,13); lines that do not parse are skipped.
+std::vector<Placed> ParseStartPosition(const std::string& text);
+
+// The pictures and sounds of the pack; each adds its members. The title shows the start.
+void AddPictures(Members& m, const std::vector<Placed>& start);
 void AddSounds(Members& m);
 // Checks every picture member; returns the list of violations (empty when all is well).
 std::vector<std::string> CheckPictures(const Members& m);

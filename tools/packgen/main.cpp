@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
 
   packgen::Members members;  // member name -> bytes, sorted for a stable pack
   members["newgamedata.txt"] = ReadSource(assets + "/newgamedata.txt");
-  packgen::AddPictures(members);
+  packgen::AddPictures(members, packgen::ParseStartPosition(members["newgamedata.txt"]));
   packgen::AddSounds(members);
 
   std::vector<std::string> bad = packgen::CheckPictures(members);

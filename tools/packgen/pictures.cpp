@@ -487,7 +487,7 @@ void AddIndicator(Members& m) {
 
 // ---- title -----------------------------------------------------------------------------
 
-void AddTitle(Members& m) {
+void AddTitle(Members& m, const std::vector<Placed>& start) {
   QImage img = NewRgb(600, 600);
   {
     QPainter* p = BeginPaint(img);
@@ -508,8 +508,19 @@ void AddTitle(Members& m) {
     glow.setColorAt(1, QColor(120, 100, 60, 0));
     p->fillRect(img.rect(), glow);
 
-    const double s = 13;
-    DrawDiamond(*p, 300 - 8.5 * s, 360 - 8.5 * s, s);
+    const double s = 15, ox = 300 - 8.5 * s, oy = 360 - 8.5 * s;
+    DrawDiamond(*p, ox, oy, s);
+    // The armies in their kingdoms, as tokens of their colours.
+    for (const Placed& pc : start) {
+      const TeamLook& L = Team(pc.team);
+      p->setPen(QPen(QColor(0, 0, 0, 200), 0.8));
+      p->setBrush(L.piece);
+      p->drawEllipse(QPointF(ox + (pc.x + 0.5) * s, oy + (pc.y + 0.5) * s), s * 0.36, s * 0.36);
+      if (pc.kind == 7) {
+        p->setBrush(QColor(240, 196, 64));
+        p->drawEllipse(QPointF(ox + (pc.x + 0.5) * s, oy + (pc.y + 0.5) * s), s * 0.17, s * 0.17);
+      }
+    }
     // The four kings stand at their own sides of the board.
     DrawPiece(*p, 3, 7, 300 - 24, 196 - 24, 48 / 30.0);
     DrawPiece(*p, 2, 7, 108 - 24, 360 - 24, 48 / 30.0);
@@ -792,12 +803,12 @@ void AddHint(Members& m, const std::string& entry, bool left, const QStringList&
 
 }  // namespace
 
-void AddPictures(Members& m) {
+void AddPictures(Members& m, const std::vector<Placed>& start) {
   AddPieces(m);
   AddBoard(m);
   AddHistory(m);
   AddIndicator(m);
-  AddTitle(m);
+  AddTitle(m, start);
   AddVictory(m);
   AddFlags(m);
   AddWords(m);

@@ -2,7 +2,6 @@
 // person to look at. Copies use the same raster operations as the board view.
 #include <QDir>
 
-#include <sstream>
 
 #include "art.h"
 #include "geometry.h"
@@ -122,19 +121,7 @@ bool WritePreviews(const Members& m, const std::string& startPosition, const std
          DecodePng(m, "squaremask"), DecodePng(m, "history"), DecodePng(m, "victory"), DecodePng(m, "flags"),
          DecodePng(m, "newvicword"), {DecodePng(m, "hintpiece"), DecodePng(m, "hintmove"), DecodePng(m, "hintconfirm")}};
   Square b[17][17] = {};
-  std::istringstream in(startPosition);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::string code;
-    int x = -1, y = -1;
-    auto q1 = line.find('"'), q2 = line.find('"', q1 + 1);
-    if (q1 == std::string::npos || q2 == std::string::npos) continue;
-    code = line.substr(q1 + 1, q2 - q1 - 1);
-    if (std::sscanf(line.c_str() + q2 + 1, ",%d,%d", &x, &y) != 2 || x < 0 || x > 16 || y < 0 || y > 16) continue;
-    const std::string teams = "WBKR", kinds = "PCBRNQK";
-    b[x][y].team = int(teams.find(code.front())) + 1;
-    b[x][y].piece = int(kinds.find(code.back())) + 1;
-  }
+  for (const Placed& pc : ParseStartPosition(startPosition)) b[pc.x][pc.y] = {pc.team, pc.kind};
   const std::string dir = folder + "/";
   bool ok = BoardView(P, b).save(QString::fromStdString(dir + "board_start.png"));
 

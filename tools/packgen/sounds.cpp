@@ -90,9 +90,8 @@ Wave Click() {
 Wave Capture() {
   double lp = 0;
   Wave w = Make(0.28, [&lp](double t, Noise& n) {
-    double f = 110 + 90 * std::exp(-t / 0.03);
+    // The pitch falls from 200 Hz to 110 Hz: the phase is the integral of that glide.
     double phase = 2 * kPi * (110 * t + 90 * 0.03 * (1 - std::exp(-t / 0.03)));
-    (void)f;
     double body = std::sin(phase) * Env(t, 0.001, 0.07);
     lp += 0.25 * (n.Next() - lp);
     double hit = 1.4 * lp * Env(t, 0, 0.02);
