@@ -1,19 +1,15 @@
 #include <QApplication>
-#include <QStringList>
 
 #include "app/appstate.h"
-#include "app/shellservices.h"
 #include "app/states.h"
-#include "platform/qtext.h"
 #include "platform/toolkit.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   plat::InstallToolkit();
-  InstallShellServices();
-  QStringList args = QCoreApplication::arguments();
-  if (!args.isEmpty()) args.removeFirst();
-  CommandLine = plat::FromQ(args.join(' '));
+  // The command line after the program's own name, as one text of file-system bytes (the
+  // toolkit has taken its own options out of argv).
+  for (int i = 1; i < argc; ++i) CommandLine += (i > 1 ? " " : "") + std::string(argv[i]);
   Main();
   return 0;
 }

@@ -8,6 +8,7 @@
 #include "app/appstate.h"
 #include "app/drawing.h"
 #include "app/frmmain.h"
+#include "app/shellservices.h"
 #include "app/states.h"
 #include "engine/games/games.h"
 #include "engine/gdi/gdi.h"
@@ -116,6 +117,8 @@ void PresentBoard() {
 
 void Main() {
   ErrorHandler h("modOSV", "Main");
+  // The lower layers reach the main window through these from now on.
+  InstallShellServices();
   h.Step([] { StartUp(); });
   h.Step([] { MainForm().lblFPS->setVisible(CommandLine.find("/fps") != std::string::npos); });
   h.Step([] {
