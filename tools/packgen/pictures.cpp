@@ -264,6 +264,11 @@ void AddBoard(Members& m) {
       p->setPen(QPen(frame, 1.2));
       p->setBrush(QColor(16, 18, 24, 200));
       p->drawRoundedRect(r, 5, 5);
+      // Bars across each cell of the dungeon.
+      QColor bar = frame;
+      bar.setAlpha(70);
+      p->setPen(QPen(bar, 1.6));
+      for (int i = 1; i <= 4; ++i) p->drawLine(QPointF(x - 1.5 + i * 6.6, y + 2), QPointF(x - 1.5 + i * 6.6, y + 28));
     }
   }
   DrawDiamondSquares(*p, kBoardX0, kBoardY0, kSquare);
@@ -422,15 +427,15 @@ void FrozenTile(int row, QImage& pic, QImage& mask) {
   p->drawEllipse(QPointF(29.5, 29.5), 3.8, 3.8);
   EndPaint(p);
   QImage m = MaskFromCoverage(art);
-  // Frost: a sparse diagonal lattice of ice over the piece, clear of the pin.
+  // Frost: a lattice of ice over the rim of the piece, leaving its figure clear, and clear of the pin.
   for (int y = 4; y < 31; ++y)
-    for (int x = 4; x < 31; ++x)
-      if ((x + 2 * y) % 6 == 0 && (x < 24 || y < 24)) {
+    for (int x = 4; x < 31; ++x) {
+      double r = std::hypot(x + 0.5 - 17.5, y + 0.5 - 17.5);
+      if ((x + 2 * y) % 4 == 0 && r > 10.5 && (x < 24 || y < 24)) {
         m.setPixel(x, y, qRgb(0, 0, 0));
-        QColor c = ice;
-        c.setAlpha(255);
         art.setPixel(x, y, qRgba(222, 244, 255, 255));
       }
+    }
   pic = Flatten(art, m, iceEdge.rgb());
   mask = m;
 }
