@@ -470,21 +470,26 @@ void AddHistory(Members& m) {
 }
 
 void AddIndicator(Members& m) {
-  // A glowing frame: bright at the square's edge, softer inside; the strobe colour tints it.
+  // A frame in the strobe colour with a dark line on both of its edges. The tint is a
+  // bitwise AND of the strobe colour with this picture, so the frame is pure white (the
+  // colour itself) or black (the outline): a grey would pick bits out of the colour and
+  // flicker as the strobe runs.
+  auto band = [](int x, int y) {
+    if (x < 0 || y < 0 || x >= kSquare || y >= kSquare) return false;
+    int d = std::min(std::min(x, y), std::min(kSquare - 1 - x, kSquare - 1 - y));
+    // The corners reach further in, like the corners of a sight.
+    int cx = std::min(x, kSquare - 1 - x), cy = std::min(y, kSquare - 1 - y);
+    return d < 4 || (cx < 9 && cy < 9 && d < 6);
+  };
   QImage base = NewRgb(kSquare, kSquare);
   QImage mask = NewRgb(kSquare, kSquare, qRgb(255, 255, 255));
   for (int y = 0; y < kSquare; ++y)
     for (int x = 0; x < kSquare; ++x) {
-      int d = std::min(std::min(x, y), std::min(kSquare - 1 - x, kSquare - 1 - y));
-      // Corners of the frame reach further in, like the corners of a sight.
-      int cx = std::min(x, kSquare - 1 - x), cy = std::min(y, kSquare - 1 - y);
-      bool corner = cx < 9 && cy < 9 && d < 6;
-      if (d < 4 || corner) {
-        int v = d == 0 ? 150 : (d < 3 ? 255 : 205);
-        if (corner && d >= 4) v = 225;
-        base.setPixel(x, y, qRgb(v, v, v));
-        mask.setPixel(x, y, qRgb(0, 0, 0));
-      }
+      if (!band(x, y)) continue;
+      mask.setPixel(x, y, qRgb(0, 0, 0));
+      bool edge = x == 0 || y == 0 || x == kSquare - 1 || y == kSquare - 1 || !band(x - 1, y) || !band(x + 1, y) ||
+                  !band(x, y - 1) || !band(x, y + 1);
+      base.setPixel(x, y, edge ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     }
   m["squarebase.png"] = PngBytes(base);
   m["squaremask.png"] = PngBytes(mask);
