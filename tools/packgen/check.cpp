@@ -101,6 +101,8 @@ std::vector<std::string> CheckPictures(const Members& m) {
   // Indicator square.
   CheckMask(bad, "squaremask", img["squaremask"], 0, 0, kSquare, kSquare);
   CheckCut(bad, "squarebase", img["squarebase"], 0, 0, img["squaremask"], 0, 0, kSquare, kSquare);
+  // It is tinted by a bitwise AND with the strobe colour: only black and white give a steady tint.
+  CheckMask(bad, "squarebase (black and white only)", img["squarebase"], 0, 0, kSquare, kSquare);
   // Marker tiles: row 0 masks, rows 1..5 tiles.
   for (int c = 0; c < kHistoryColumns; ++c) {
     CheckMask(bad, "history mask column " + std::to_string(c * kSquare), img["history"], c * kSquare, 0, kSquare,
