@@ -159,11 +159,11 @@ void StartUp() {
       fs::create_directory(temp, ec);
       if (ec) Raise(ErrPathAccess);
     }
-    // Entries extracted during the last run; other files stay.
+    // Entries extracted during the last run; other files stay. A "temp" that is no folder
+    // holds none.
     for (const auto& e : fs::directory_iterator(temp, ec)) {
       if (e.path().extension() == ".ctd" && !e.is_directory()) plat::DeleteFileIfExists(e.path().string());
     }
-    if (ec) Raise(ErrPathAccess);
   });
   h.Step([] { DataArchive = std::make_unique<CDataArchive>(); });
   h.Step([] { ArchiveHandle = Archive().OpenArchive(AppPath + "r.cpd", AppPath + "temp", ArchiveTag, PackerTag); });
@@ -269,19 +269,19 @@ void ShutDown() {
     // the normal edges it returns to.
     const bool maximized = !f.isMinimized() && f.isMaximized();
     h.Step([&] { SaveSetting("MainWindow", maximized ? "2" : "0"); });
-    h.Step([&] {
-      const QRect g = f.NormalOuterGeometry();
-      SaveSetting("MainTop", PixelsToTwips(g.top()));
-      SaveSetting("MainLeft", PixelsToTwips(g.left()));
-      SaveSetting("MainHeight", PixelsToTwips(g.height()));
-      SaveSetting("MainWidth", PixelsToTwips(g.width()));
-    });
-    h.Step([&] {
-      SaveSetting("Sfx", f.mnuOptionsSfx->isChecked() ? "-1" : "0");
-      SaveSetting("Indicator", f.mnuOptionIndicator->isChecked() ? "-1" : "0");
-      SaveSetting("ShowComp", f.mnuOptionsShowComp->isChecked() ? "-1" : "0");
-      SaveSetting("Hints", f.mnuOptionsHints->isChecked() ? "-1" : "0");
-    });
+    QRect g;
+    h.Step([&] { g = f.NormalOuterGeometry(); });
+    h.Step([&] { SaveSetting("MainTop", PixelsToTwips(g.top())); });
+    h.Step([&] { SaveSetting("MainLeft", PixelsToTwips(g.left())); });
+    h.Step([&] { SaveSetting("MainHeight", PixelsToTwips(g.height())); });
+    h.Step([&] { SaveSetting("MainWidth", PixelsToTwips(g.width())); });
+    auto saveCheck = [&](const char* key, QAction* entry) {
+      h.Step([&] { SaveSetting(key, entry->isChecked() ? "-1" : "0"); });
+    };
+    saveCheck("Sfx", f.mnuOptionsSfx);
+    saveCheck("Indicator", f.mnuOptionIndicator);
+    saveCheck("ShowComp", f.mnuOptionsShowComp);
+    saveCheck("Hints", f.mnuOptionsHints);
     h.Step([&] {
       SaveSetting("History", f.mnuHistory0->isChecked() ? "0" : (f.mnuHistory1->isChecked() ? "1" : "3"));
     });
