@@ -239,6 +239,22 @@ void frmMain::SetOuterGeometry(int left, int top, int width, int height) {
   const int extraH = frameGeometry().height() - geometry().height();
   move(left, top);
   resize(std::max(1, width - extraW), std::max(1, height - extraH));
+  // Before the window shows, a window manager may not have told its frame yet: the outer
+  // size is set again once the frame is known.
+  pendingOuter_ = isVisible() ? QRect() : QRect(left, top, width, height);
+}
+
+void frmMain::ApplyPendingOuterGeometry() {
+  if (!pendingOuter_.isValid() || !isVisible() || isMinimized() || isMaximized()) return;
+  if (frameGeometry().size() == geometry().size()) return;  // no frame known yet
+  const QRect r = pendingOuter_;
+  pendingOuter_ = QRect();
+  if (frameGeometry() != r) SetOuterGeometry(r.left(), r.top(), r.width(), r.height());
+}
+
+void frmMain::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  ApplyPendingOuterGeometry();
 }
 
 void frmMain::Form_Load() {
@@ -376,6 +392,7 @@ void frmMain::UpdateCurrentPlayer() {
 
 void frmMain::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
+  ApplyPendingOuterGeometry();
   Form_Resize();
 }
 

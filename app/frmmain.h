@@ -106,12 +106,15 @@ class frmMain : public QMainWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* client_ = nullptr;
+  QRect pendingOuter_;  // outer geometry asked for before the frame was known
+  void ApplyPendingOuterGeometry();
   QAction* AddEntry(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut,
                     void (frmMain::*handler)(), bool checkable = false);
 };

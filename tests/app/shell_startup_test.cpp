@@ -221,5 +221,10 @@ TEST_F(StartUpTest, AboutShowsTheTitleAndAClickReturnsToTheSameState) {
   RunPass();
   EXPECT_EQ(GameState, 42);
   EXPECT_TRUE(RedrawBoard);
+  const int firstSlot = PicTitleScreen;
+  // Each showing of the title takes a new slot.
+  MainForm().mnuHelpAbout_Click();
+  RunPass();
+  EXPECT_EQ(PicTitleScreen, firstSlot + 1);
 }
 }  // namespace
