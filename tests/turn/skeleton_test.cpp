@@ -280,6 +280,7 @@ TEST_P(Skeleton, EveryBranchUnderEveryApplier) {
         NetAcceptMove();
         break;
       case Computer:
+        NetMode = 2;  // the computer's move is neither sent nor boxed for NetPlay's sake
         GameState = StateComputerShow;
         PlayerType(TeamWhite - 1) = PlayerBalanced;
         CarryOutAImove();
