@@ -104,6 +104,7 @@ void StepComputerThink() {
 
 void StepComputerShow() {
   ErrorHandler h("modOSV", "Main");
+  g_stall.set = false;  // a move is under way: the game has moved on
   if (h.Test([] { return Shell().PreviewComputerMovesChecked(); })) {
     RedrawBoard = true;
     for (int blink = 0; blink < 2; ++blink) {

@@ -141,3 +141,45 @@ TEST_F(CascadeBump, TheTieBumpStaysInTheWinnersThreatScore) {
 }
 
 }  // namespace
+
+namespace {
+struct MoatPawnCase {
+  int x, y, tx, ty;
+  bool candidate;
+};
+void PrintTo(const MoatPawnCase& c, std::ostream* os) { *os << c.x << "," << c.y; }
+class DefensiveOpening : public aitest::AiTest, public ::testing::WithParamInterface<MoatPawnCase> {};
+
+TEST_P(DefensiveOpening, OpensOnlyWithTheSecondFourthAndSixthPawnOfAMoatLine) {
+  const MoatPawnCase& c = GetParam();
+  CurrentTeam = TeamWhite;
+  GameType = 1;
+  aitest::Put(Board, c.x, c.y, TeamWhite, PiecePawn);
+  aitest::Put(Board, 8, 8, TeamWhite, PieceRook);
+  MoveCount = 2;
+  MoveList.ReDim(2);
+  MoveList(1) = MoveRecord{c.x, c.y, c.tx, c.ty, 0, 5, 0, 0, 0};
+  MoveList(2) = MoveRecord{8, 8, 8, 6, 0, 10, 0, 0, 0};
+  aitest::ScriptedRandom rnd;
+  if (!c.candidate) rnd.values = {0.99};
+  rnd.Install();
+  OpenAiLog();
+  AIscores in;
+  in.Personality = PlayerDefensive;
+  in.PieceCount = 51;
+  in.BestMove = 1, in.BestScore = 0, in.BestThreatMove = 2, in.BestThreat = 10;
+  EXPECT_EQ(ChoiceCascade(in), c.candidate ? 1 : 2);
+  const auto lines = aitest::LogLines();
+  EXPECT_EQ(lines[lines.size() - 5], c.candidate ? std::string("     Move Chosen (starting pawn): 1")
+                                                 : std::string("               >>Move Chosen (random move): 2"));
+}
+INSTANTIATE_TEST_SUITE_P(
+    MoatSquares, DefensiveOpening,
+    ::testing::Values(MoatPawnCase{5, 13, 5, 12, false}, MoatPawnCase{6, 13, 6, 12, true},
+                      MoatPawnCase{7, 13, 7, 12, false}, MoatPawnCase{8, 13, 8, 12, true},
+                      MoatPawnCase{9, 13, 9, 12, false}, MoatPawnCase{10, 13, 10, 12, true},
+                      MoatPawnCase{11, 13, 11, 12, false}, MoatPawnCase{3, 6, 4, 6, true},
+                      MoatPawnCase{3, 7, 4, 7, false}, MoatPawnCase{13, 10, 12, 10, true},
+                      MoatPawnCase{13, 11, 12, 11, false}, MoatPawnCase{8, 3, 8, 4, true},
+                      MoatPawnCase{9, 3, 9, 4, false}));
+}  // namespace

@@ -110,6 +110,40 @@ TEST_F(Evaluate, GoldenLogOfASmallBoard) {
   EXPECT_EQ(shell.doEvents, 5);
 }
 
+TEST_F(Evaluate, GoldenLogThroughTheShortList) {
+  GameType = 1;
+  PlayerType(0) = PlayerBalanced;
+  shell.turn = "Round 3: White (Balanced)";
+  Put(Board, 8, 13, TeamWhite, PiecePawn);
+  LogLevel = 3;
+  rnd.fallback = -1;
+  rnd.values = {0.2, 0.2, 0.2};  // the immediate, full and cascade ties all stay with move 1
+  EXPECT_EQ(GetAImove(), 1);
+
+  const std::string s = kStamp;
+  const std::vector<std::string> golden = {
+      "",
+      "====================",
+      s + "Log Opened",
+      "",
+      s + "Round 3: White (Balanced)",
+      s + "Number of moves to evaluate: 2",
+      s + "     Move #01: (8, 13) White's Pawn (8, 12)",
+      s + "                    \xBB\xBB Move #01 Immediate Score: 0",
+      s + "                    \xBB\xBB Move #01 Full Score: 0",
+      s + "     Move #02: (8, 13) White's Pawn (8, 11)",
+      s + "                    \xBB\xBB Move #02 Immediate Score: 0",
+      s + "                    \xBB\xBB Move #02 Full Score: 0",
+      s + "          + Number on Short List: 2",
+      s + "               >>Move Chosen (advances pawn): 1",
+      "",
+      s + "Log Closed",
+      "--------------------",
+      "",
+  };
+  EXPECT_EQ(RawLines(), golden);
+}
+
 TEST_F(Evaluate, AQueenTakenByTheAggressiveIsWorthItsCaptureValue) {
   GameType = 3;
   Put(Board, 8, 8, TeamWhite, PieceRook);

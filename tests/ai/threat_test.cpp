@@ -1,3 +1,4 @@
+#include "platform/msgbox.h"
 #include "tests/ai/aitest.h"
 
 namespace {
@@ -120,4 +121,17 @@ TEST_F(ThreatLog, NothingIsWrittenBelowLevelThree) {
   EXPECT_EQ(aitest::LogLines().size(), 4u);  // the opening banner only
 }
 
+}  // namespace
+
+namespace {
+class ThreatErrors : public aitest::AiTest {};
+
+TEST_F(ThreatErrors, ASquareOffTheGridIsReportedAndAnswersFalse) {
+  ovtest::Boxes::Answer(vbOK);
+  EXPECT_EQ(TestThreat(17, 8), VFalse);
+  EXPECT_EQ(TestMoatlessThreat(8, -1), VFalse);
+  const std::string log = ovtest::ReadFile(AppPath + "error_main.log");
+  EXPECT_NE(log.find("Module = modOSV\r\nSub = TestThreat\r\nErrNum = 9\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Module = modOSV\r\nSub = TestMoatlessThreat\r\nErrNum = 9\r\n"), std::string::npos) << log;
+}
 }  // namespace
