@@ -354,3 +354,33 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+using namespace turntest;
+
+TEST_F(PawnOptions, AFreedCastlePawnHasItsOwnLineAndAnOwnerlessKeepNoPrisoners) {
+  Imprison(TeamBlack, TeamWhite, PieceCastlePawn);
+  ExpectDialog([](QDialog& d) {
+    frmPawnOptions& f = AsPawnOptions(d);
+    f.Timer1_Timer();
+    EXPECT_EQ(Lines(f), QStringList{"Free your Castle Pawn"});
+    f.close();
+  });
+  AcceptMove();
+
+  // The same keep once Black's kingdom is lost: its dungeon is no longer offered.
+  SetUp();
+  Put(9, 1, TeamRed, PieceKnight);
+  Imprison(TeamBlack, TeamWhite, PieceQueen);
+  for (int y = 0; y <= 3; ++y)
+    for (int x = 5; x <= 11; ++x) Board(x, y).Owner = TeamNone;
+  ExpectDialog([](QDialog& d) {
+    frmPawnOptions& f = AsPawnOptions(d);
+    f.Timer1_Timer();
+    EXPECT_EQ(Lines(f), QStringList{"Capture Red's Knight"});
+    f.close();
+  });
+  AcceptMove();
+  EXPECT_EQ(ErrorBlocks("frmPawnOptions", "ListOptions"), 0);
+}
+}  // namespace

@@ -320,3 +320,22 @@ INSTANTIATE_TEST_SUITE_P(Appliers, Skeleton, ::testing::Values(Person, Received,
                          [](const auto& info) { return std::string(kApplierName[info.param]); });
 
 }  // namespace
+
+namespace {
+using namespace turntest;
+
+// A piece without a team (a damaged board) is taken, but no board pass runs for team 0.
+TEST_F(TurnTest, ACapturedPieceOfNoTeamIsLoggedAndRemovesNobody) {
+  for (int t = 1; t <= 4; ++t) Put(t * 2 + 3, 8, t, PieceKing);
+  Put(8, 10, TeamWhite, PieceRook), Put(8, 12, TeamNone, PieceKnight);
+  SetMove(8, 10, 8, 12);
+  ovtest::Boxes::Answer(vbOK);
+  AcceptMove();
+  EXPECT_EQ(ErrorBlocks("frmMain", "AcceptMove"), 1);
+  EXPECT_EQ(At(8, 12).Piece, PieceRook);
+  for (int y = 0; y <= 16; ++y)
+    for (int x = 0; x <= 16; ++x)
+      if (Board(x, y).Piece == 0) EXPECT_EQ(Board(x, y).Team, 0) << x << "," << y;
+  EXPECT_EQ(CurrentTeam, TeamBlue);
+}
+}  // namespace
