@@ -2,7 +2,6 @@
 #include "app/victory.h"
 
 #include "app/appstate.h"
-#include "app/frmmain.h"
 #include "app/states.h"
 #include "engine/games/games.h"
 #include "engine/gdi/gdi.h"

@@ -30,11 +30,14 @@ class Drawing : public ::testing::Test {
     ResetSharedState();
     LastDraw = 0;
     DestroyMainForm();
+    StartGamesEngine(0);  // the engine clock starts now, and a second passes
+    ovtest::Clock::Advance(1.0);
     pics = std::make_unique<BoardPictures>();
     BoardPictures::ClearBack();
   }
   void TearDown() override {
     pics.reset();
+    StopGamesEngine();
     DestroyMainForm();
   }
   static void ExpectTile(const Tile& t, int row, const std::string& what) {

@@ -23,11 +23,14 @@ class Victory : public ::testing::Test {
     ResetSharedState();
     ResetTurnState();
     ResetVictoryState();
+    StartGamesEngine(0);  // the engine clock starts now, and a second passes
+    ovtest::Clock::Advance(1.0);
     pics = std::make_unique<BoardPictures>();
   }
   void TearDown() override {
     SetRandomSource({});
     pics.reset();
+    StopGamesEngine();
   }
   // Scripted frames: each draw picks frame f.
   static void ScriptFrames(std::deque<int> frames) {
