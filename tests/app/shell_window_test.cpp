@@ -76,8 +76,9 @@ TEST_F(ShellTest, ARealClickRecordsItsButtonsAndOnlyTheLatestCounts) {
   QTest::mouseClick(f.picViewPort, Qt::LeftButton, Qt::NoModifier, QPoint(300, 450));
   EXPECT_TRUE(ClickLeft);
   EXPECT_FALSE(ClickRight);
-  EXPECT_EQ(ClickX, 300 / (f.picViewPort->width() / 17 + (f.picViewPort->width() % 17 * 2 >= 17 ? 1 : 0)));
-  EXPECT_GE(ClickY, 12);
+  const int cell = qRound(f.picViewPort->width() / 17.0);
+  EXPECT_EQ(ClickX, 300 / cell);
+  EXPECT_EQ(ClickY, 450 / cell);
 }
 
 TEST_F(ShellTest, LayoutKeepsTheBoardViewAtMost604AndTheLinesAboveIt) {
