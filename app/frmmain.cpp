@@ -162,6 +162,11 @@ frmMain::frmMain() {
   mnuHelp->addSeparator();
   mnuHelpAbout = AddEntry(mnuHelp, "mnuHelpAbout", "&About Ostrevale", QKeySequence("Ctrl+A"), &frmMain::mnuHelpAbout_Click);
 
+  mnuGame->setObjectName("mnuGame");
+  mnuNetPlay->setObjectName("mnuNetPlay");
+  mnuOptions->setObjectName("mnuOptions");
+  mnuResign->setObjectName("mnuResign");
+  mnuHelp->setObjectName("mnuHelp");
   for (QMenu* m : {mnuGame, mnuNetPlay, mnuOptions, mnuResign, mnuHelp}) m->installEventFilter(this);
   SetMenuEnabled(mnuResign, false);
 

@@ -1,3 +1,5 @@
+#include <zip.h>
+
 #include <QTimer>
 #include <filesystem>
 #include <vector>
@@ -108,6 +110,33 @@ TEST_F(StartUpTest, MissingPackLogsEachDependentStepShowsOneBoxAndStillShowsTheW
   MouseClicked = true;
   RunPass();
   EXPECT_EQ(GameState, StateNoGame);
+}
+
+TEST_F(StartUpTest, ADamagedPackIsReportedLikeAMissingOne) {
+  ovtest::WriteFile(ovtest::ProgramFolder() + "r.cpd", "not a pack at all");
+  ovtest::Boxes::Answer(vbOK);
+  StartUp();
+  EXPECT_EQ(Count(ErrorLog(), "Sub = StartUp\r\n"), 13);
+  EXPECT_EQ(Count(ErrorLog(), "ErrNum = 1001\r\n"), 1);
+  EXPECT_TRUE(MainForm().isVisible());
+}
+
+TEST_F(StartUpTest, AMissingPictureLeavesItsSlotEmptyAndTheOthersInPlace) {
+  if (!BuiltPackHasPictures()) GTEST_SKIP() << "the built pack holds no pictures yet";
+  CopyPack();
+  int err = 0;
+  zip_t* z = zip_open((ovtest::ProgramFolder() + "r.cpd").c_str(), 0, &err);
+  ASSERT_NE(z, nullptr);
+  ASSERT_EQ(zip_delete(z, zip_name_locate(z, "hintmove.png", 0)), 0);
+  ASSERT_EQ(zip_close(z), 0);
+  ovtest::Boxes::Answer(vbOK);
+  StartUp();
+  EXPECT_EQ(Count(ErrorLog(), "Sub = StartUp\r\n"), 1);
+  EXPECT_EQ(Count(ErrorLog(), "ErrNum = 1004\r\n"), 1);
+  EXPECT_EQ(PicHintMove, 13);
+  EXPECT_EQ(GetPicWidth(PicHintMove), 0);
+  EXPECT_EQ(PicHintShade, 15);
+  EXPECT_GT(GetPicWidth(PicHintConfirm), 0);
 }
 
 struct LevelCase {
