@@ -384,3 +384,31 @@ TEST_F(PawnOptions, AFreedCastlePawnHasItsOwnLineAndAnOwnerlessKeepNoPrisoners) 
   EXPECT_EQ(ErrorBlocks("frmPawnOptions", "ListOptions"), 0);
 }
 }  // namespace
+
+namespace {
+using namespace turntest;
+
+// Left to its own timer, the dialog builds its list once it is on screen, or, with nothing to
+// offer, removes the pawn and closes by itself.
+TEST_F(PawnOptions, ItsTimerBuildsTheListOrClosesTheDialog) {
+  Put(9, 1, TeamBlack, PieceQueen);
+  ExpectDialog([](QDialog& d) {
+    frmPawnOptions& f = AsPawnOptions(d);
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.lstPawnOptions->count() > 0; }));
+    EXPECT_FALSE(f.Timer1->isActive());
+    EXPECT_EQ(f.lstPawnOptions->currentRow(), 0);
+    QTest::keyClick(&f, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.isVisible(); }));
+  });
+  AcceptMove();
+  EXPECT_EQ(At(9, 1).Piece, 0);
+
+  SetUp();
+  ExpectDialog([](QDialog& d) {
+    frmPawnOptions& f = AsPawnOptions(d);
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.isVisible(); }));
+  });
+  AcceptMove();
+  EXPECT_EQ(At(7, 2).Piece, 0);
+}
+}  // namespace
