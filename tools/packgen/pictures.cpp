@@ -2,7 +2,11 @@
 #include <QLinearGradient>
 #include <QRadialGradient>
 
+#include <QFontMetricsF>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "art.h"
 #include "geometry.h"
@@ -760,52 +764,61 @@ void AddWords(Members& m) {
 
 // ---- hints -----------------------------------------------------------------------------
 
-// A mouse seen from above with the button to press filled in.
-void DrawMouse(QPainter& p, double cx, double top, bool left, bool right) {
+// A mouse seen from above with the button to press filled in and a burst beside it.
+void DrawMouse(QPainter& p, double cx, double top, bool left) {
   const QColor white(255, 255, 255);
-  const double w = 30, h = 44;
+  const double w = 34, h = 48, split = 20;
   QRectF body(cx - w / 2, top, w, h);
+  QPainterPath shell;
+  shell.addRoundedRect(body, w / 2, w / 2);
   p.setPen(QPen(white, 1.8));
   p.setBrush(Qt::NoBrush);
-  // Cable.
   QPainterPath cable;
   cable.moveTo(cx, top);
-  cable.cubicTo(cx, top - 6, cx + 10, top - 4, cx + 12, top - 9);
+  cable.cubicTo(cx, top - 5, cx + 8, top - 3, cx + 11, top - 7);
   p.drawPath(cable);
-  p.drawRoundedRect(body, 14, 14);
-  p.drawLine(QPointF(cx - w / 2, top + 17), QPointF(cx + w / 2, top + 17));
-  p.drawLine(QPointF(cx, top), QPointF(cx, top + 17));
-  QPainterPath clip;
-  clip.addRoundedRect(body.adjusted(2.5, 2.5, -2.5, -2.5), 12, 12);
-  p.save();
-  p.setClipPath(clip);
+  p.drawPath(shell);
+  p.drawLine(QPointF(cx - w / 2, top + split), QPointF(cx + w / 2, top + split));
+  p.drawLine(QPointF(cx, top), QPointF(cx, top + split));
+  // The pressed button: the body's inside, on one side of the middle line, above the split.
+  QPainterPath inner;
+  inner.addRoundedRect(body.adjusted(2.2, 2.2, -2.2, -2.2), w / 2 - 2.2, w / 2 - 2.2);
+  QPainterPath half;
+  half.addRect(left ? QRectF(cx - w / 2, top, w / 2 - 1.6, split - 1.6) : QRectF(cx + 1.6, top, w / 2, split - 1.6));
   p.setPen(Qt::NoPen);
   p.setBrush(white);
-  if (left) p.drawRect(QRectF(cx - w / 2, top, w / 2 - 2.4, 17 - 2.4));
-  if (right) p.drawRect(QRectF(cx + 2.4, top, w / 2, 17 - 2.4));
-  p.restore();
+  p.drawPath(inner.intersected(half));
+  // Three short rays say "click".
+  const double sx = left ? -1 : 1, bx = cx + sx * (w / 2 + 3), by = top + 7;
+  p.setPen(QPen(white, 1.8, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(QPointF(bx, by), QPointF(bx + sx * 7, by - 4));
+  p.drawLine(QPointF(bx + sx * 1, by + 6), QPointF(bx + sx * 9, by + 6));
+  p.drawLine(QPointF(bx, by + 12), QPointF(bx + sx * 7, by + 16));
 }
 
-void AddHint(Members& m, const std::string& entry, bool left, const QStringList& lines, const QString& small) {
+void AddHint(Members& m, const std::string& entry, bool left, const QStringList& lines, const QString& note) {
   // Black adds nothing when the hint is laid over the shaded board, so only the white shows.
   QImage img = NewRgb(kHint, kHint);
   QPainter* p = BeginPaint(img);
-  p->setPen(QPen(QColor(255, 255, 255), 1.2));
+  const QColor white(255, 255, 255);
+  p->setPen(QPen(white, 1.2));
   p->setBrush(Qt::NoBrush);
   p->drawRoundedRect(QRectF(2.5, 2.5, kHint - 5, kHint - 5), 9, 9);
-  DrawMouse(*p, 72, 17, left, !left);
-  QFont head = Font("sans-bold", 15), body = Font("sans-bold", 11), note = Font("sans", 9);
-  double y = 80;
-  DrawCentredText(*p, head, lines.first(), 72, y, QColor(255, 255, 255));
-  y += 18;
-  for (int i = 1; i < lines.size(); ++i, y += 14) {
+  DrawMouse(*p, 72, 14, left);
+  DrawCentredText(*p, Font("sans-bold", 15), lines.first(), 72, 80, white);
+  QFont body = Font("sans-bold", 11);
+  for (int i = 1; i < lines.size(); ++i) {
+    if (QFontMetricsF(body).horizontalAdvance(lines[i]) > kHint - 12) {
+      std::fprintf(stderr, "packgen: hint line too wide: %s\n", lines[i].toUtf8().constData());
+      std::exit(1);
+    }
     p->setFont(body);
-    p->setPen(QColor(255, 255, 255));
-    p->drawText(QRectF(6, y - 9, kHint - 12, 14), Qt::AlignCenter, lines[i]);
+    p->setPen(white);
+    p->drawText(QRectF(6, 90 + (i - 1) * 14, kHint - 12, 14), Qt::AlignCenter, lines[i]);
   }
-  if (!small.isEmpty()) {
-    p->setFont(note);
-    p->drawText(QRectF(6, kHint - 20, kHint - 12, 12), Qt::AlignCenter, small);
+  if (!note.isEmpty()) {
+    p->setFont(Font("sans", 9));
+    p->drawText(QRectF(6, kHint - 22, kHint - 12, 13), Qt::AlignCenter, note);
   }
   EndPaint(p);
   m[entry + ".png"] = PngBytes(img);
@@ -822,8 +835,9 @@ void AddPictures(Members& m, const std::vector<Placed>& start) {
   AddVictory(m);
   AddFlags(m);
   AddWords(m);
-  AddHint(m, "hintpiece", true, {"Left-click", "one of your glowing", "pieces to pick it up."}, "");
-  AddHint(m, "hintmove", true, {"Left-click", "a glowing square", "to choose where", "the piece goes."},
+  AddHint(m, "hintpiece", true, {"Left-click", "one of your glowing", "pieces to pick it up."},
+          "Then choose its target.");
+  AddHint(m, "hintmove", true, {"Left-click", "a glowing square", "to move it there."},
           "Click elsewhere to drop it.");
   AddHint(m, "hintconfirm", false, {"Right-click", "the marked target", "to make the move."},
           "Left-click to choose again.");
