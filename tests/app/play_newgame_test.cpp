@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -134,5 +135,21 @@ TEST_F(NewGameDialog, CancelEscapeAndCloseLeaveThePendingSettings) {
     EXPECT_EQ(NewGameName, "Before") << way;
     EXPECT_EQ(NewGameType, 3) << way;
   }
+}
+}  // namespace
+
+namespace {
+TEST_F(NewGameDialog, ClickingALabelFocusesItsControl) {
+  frmNewGame dlg(nullptr);
+  dlg.Form_Load();
+  dlg.show();
+  dlg.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  for (int i = 0; i < 4; ++i) {
+    QTest::mouseClick(dlg.lblPlayer[i], Qt::LeftButton);
+    EXPECT_TRUE(dlg.cmbPlayer[i]->hasFocus()) << i;
+  }
+  QTest::mouseClick(dlg.lblGameName, Qt::LeftButton);
+  EXPECT_TRUE(dlg.txtGameName->hasFocus());
 }
 }  // namespace
