@@ -31,7 +31,12 @@ void ResetNewGameSettings() {
 namespace {
 frmNewGame::Script g_script;
 
-std::string Trimmed(const std::string& s) {
+// The name as the game keeps it: no control characters (they would break the saved-game
+// record and NetPlay's separators), no leading or trailing spaces.
+std::string Trimmed(const std::string& typed) {
+  std::string s;
+  for (char c : typed)
+    if (static_cast<unsigned char>(c) >= 32) s += c;
   std::size_t b = s.find_first_not_of(' ');
   if (b == std::string::npos) return "";
   std::size_t e = s.find_last_not_of(' ');

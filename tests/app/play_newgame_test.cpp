@@ -96,7 +96,8 @@ TEST_F(NewGameDialog, StartTakesTheTrimmedNameTypeRuleAndSeats) {
     bool startEnabled;
     const char* stored;
   };
-  const Case cases[] = {{"  Moat Plan ", true, "Moat Plan"}, {"   ", false, ""}, {"A", true, "A"}, {"", false, ""}};
+  const Case cases[] = {{"  Moat Plan ", true, "Moat Plan"}, {"   ", false, ""}, {"A", true, "A"}, {"", false, ""},
+                          {"Moat\tPlan\x01", true, "MoatPlan"}, {" \t ", false, ""}};
   for (const Case& c : cases) {
     ResetNewGameSettings();
     frmNewGame dlg(nullptr);
