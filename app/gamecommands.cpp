@@ -13,11 +13,11 @@
 #include "platform/files.h"
 #include "platform/msgbox.h"
 #include "rules/board.h"
-#include "rules/moves.h"
 #include "rules/savegame.h"
 #include "rules/shared.h"
 #include "rules/shell.h"
 #include "rules/state.h"
+#include "rules/turnstart.h"
 #include "turn/sound.h"
 
 namespace {
@@ -97,15 +97,7 @@ void mnuGameNew_Click() {
   }
   h.Step([] { Shell().UpdateCurrentPlayer(); });
   h.Step([] { LoadNewGameData(); });
-  h.Step([] { ClearSquareMarks(); });
-  h.Step([] { ClearIndicatorSquares(); });
-  if (h.Test([] { return PlayerType(CurrentTeam - 1) == PlayerHuman; })) {
-    GameState = StatePickPiece;
-    h.Step([] { FindMoveablePieces(CurrentTeam, true, false); });
-    h.Step([] { StateStartTime = GetEngineTime(); });
-  } else {
-    GameState = StateComputerThink;
-  }
+  StartCurrentTeamTurn(h);
   RedrawBoard = true;
   h.Step([] {
     bool computer = false;

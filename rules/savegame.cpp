@@ -8,16 +8,14 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/games/games.h"
 #include "platform/apppath.h"
 #include "platform/archive.h"
 #include "platform/errorlog.h"
 #include "platform/files.h"
-#include "rules/board.h"
-#include "rules/moves.h"
 #include "rules/shared.h"
 #include "rules/shell.h"
 #include "rules/state.h"
+#include "rules/turnstart.h"
 
 namespace {
 constexpr const char* kTempName = "temp.sav";
@@ -271,15 +269,7 @@ bool LoadGame(const std::string& FileName) {
   h.Step([] { Shell().UpdateCurrentPlayer(); });
   h.Step([] { Shell().ShowPiece(0, 0, 0, 0); });
   h.Step([] { Shell().SetResignEnabled(true); });
-  h.Step([] { ClearSquareMarks(); });
-  h.Step([] { ClearIndicatorSquares(); });
-  if (h.Test([] { return PlayerType(CurrentTeam - 1) == PlayerHuman; })) {
-    h.Step([] { GameState = StatePickPiece; });
-    h.Step([] { FindMoveablePieces(CurrentTeam, true, false); });
-    h.Step([] { StateStartTime = GetEngineTime(); });
-  } else {
-    h.Step([] { GameState = StateComputerThink; });
-  }
+  StartCurrentTeamTurn(h);
   h.Step([] {
     bool computerSeat = false;
     for (int i = 0; i <= 3; ++i) computerSeat = computerSeat || PlayerType(i) > PlayerHuman;

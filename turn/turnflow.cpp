@@ -1,9 +1,7 @@
 // The victory test and the turn advance, shared by the move appliers and the resignation.
-#include "engine/games/games.h"
-#include "rules/board.h"
-#include "rules/moves.h"
 #include "rules/shared.h"
 #include "rules/shell.h"
+#include "rules/turnstart.h"
 #include "turn/turn.h"
 
 std::int32_t Winner = 0;
@@ -78,13 +76,5 @@ void AdvanceTurn(ErrorHandler& h, bool clearMouse) {
   h.Step([] { Shell().UpdateCurrentPlayer(); });
   h.Step([] { Shell().ShowPiece(0, 0, 0, 0); });
   if (clearMouse) MouseClicked = false;
-  h.Step([] { ClearSquareMarks(); });
-  h.Step([] { ClearIndicatorSquares(); });
-  if (h.Test([] { return PlayerType(CurrentTeam - 1) == PlayerHuman; })) {
-    GameState = StatePickPiece;
-    h.Step([] { FindMoveablePieces(CurrentTeam, true, false); });
-    h.Step([] { StateStartTime = GetEngineTime(); });
-  } else {
-    GameState = StateComputerThink;
-  }
+  StartCurrentTeamTurn(h);
 }
