@@ -10,6 +10,7 @@
 #include "rules/savegame.h"
 #include "rules/shared.h"
 #include "rules/state.h"
+#include "tests/support/gameboard.h"
 
 namespace {
 std::string g_file;
@@ -21,17 +22,11 @@ void SetUpGame() {
   GameName = "Benchmark game";
   RoundNumber = 40;
   PlayerType(1) = PlayerBalanced;
+  ovtest::LayOutRegions();
   for (int y = 0; y <= 16; ++y)
-    for (int x = 0; x <= 16; ++x) {
-      BoardSquare& s = Board(x, y);
-      if (std::abs(x - 8) + std::abs(y - 8) > 8) continue;
-      if (x > 3 && x < 13 && y > 3 && y < 13) s.Region = RegionBattlefield;
-      else if (y >= 13) s.Owner = TeamWhite, s.Region = y == 13 ? RegionMoat : RegionKeep;
-      else if (x <= 3) s.Owner = TeamBlue, s.Region = x == 3 ? RegionMoat : RegionKeep;
-      else if (y <= 3) s.Owner = TeamBlack, s.Region = y == 3 ? RegionMoat : RegionKeep;
-      else s.Owner = TeamRed, s.Region = x == 13 ? RegionMoat : RegionKeep;
-      if ((x * 7 + y * 3) % 4 == 0) s.Team = 1 + (x + y) % 4, s.Piece = 1 + (x * y) % 7;
-    }
+    for (int x = 0; x <= 16; ++x)
+      if (Board(x, y).Region != RegionOff && (x * 7 + y * 3) % 4 == 0)
+        ovtest::Put(x, y, 1 + (x + y) % 4, 1 + (x * y) % 7);
   for (int i = 0; i < 24; ++i) AddPieceToDungeon(1 + i % 4, 1 + (i + 1) % 4, 3 + i % 5);
   for (int i = 0; i < 3; ++i) AddHistoricMove(8, 13, 8, 11 - i, 1 + i, i == 1);
 }

@@ -3,7 +3,6 @@
 // a scripted random source, a recording shell, and "ai.log" read back without time stamps.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -16,33 +15,13 @@
 #include "rules/shared.h"
 #include "rules/shell.h"
 #include "rules/state.h"
+#include "tests/support/gameboard.h"
 #include "tests/support/testenv.h"
 
 namespace aitest {
 
-// Region and Owner of the 145 squares of the diamond; everything else empty.
-inline void LayOutRegions(BoardGrid& g) {
-  g.Fill(BoardSquare{});
-  for (int y = 0; y <= 16; ++y)
-    for (int x = 0; x <= 16; ++x) {
-      if (std::abs(x - 8) + std::abs(y - 8) > 8) continue;
-      BoardSquare& s = g(x, y);
-      if (x >= 4 && x <= 12 && y >= 4 && y <= 12) s.Region = RegionBattlefield, s.Owner = 0;
-      else if (y == 13) s.Region = RegionMoat, s.Owner = TeamWhite;
-      else if (y > 13) s.Region = RegionKeep, s.Owner = TeamWhite;
-      else if (x == 3) s.Region = RegionMoat, s.Owner = TeamBlue;
-      else if (x < 3) s.Region = RegionKeep, s.Owner = TeamBlue;
-      else if (y == 3) s.Region = RegionMoat, s.Owner = TeamBlack;
-      else if (y < 3) s.Region = RegionKeep, s.Owner = TeamBlack;
-      else if (x == 13) s.Region = RegionMoat, s.Owner = TeamRed;
-      else s.Region = RegionKeep, s.Owner = TeamRed;
-    }
-}
-
-inline void Put(BoardGrid& g, int x, int y, int team, int piece) {
-  g(x, y).Team = team;
-  g(x, y).Piece = piece;
-}
+using ovtest::LayOutRegions;
+using ovtest::Put;
 
 // Random draws in the order given; running out fails the test.
 struct ScriptedRandom {

@@ -17,6 +17,7 @@
 #include "rules/shell.h"
 #include "rules/state.h"
 #include "tests/app/play_support.h"
+#include "tests/support/gameboard.h"
 #include "tests/support/testenv.h"
 #include "turn/turn.h"
 
@@ -43,28 +44,8 @@ struct TurnShell : ShellServices {
   }
 };
 
-void Put(int x, int y, int team, int piece) {
-  Board(x, y).Team = team;
-  Board(x, y).Piece = piece;
-}
-
-// The diamond's regions, as a new game lays them out.
-void LayOutRegions() {
-  for (int y = 0; y <= 16; ++y)
-    for (int x = 0; x <= 16; ++x) {
-      if (std::abs(x - 8) + std::abs(y - 8) > 8) continue;
-      BoardSquare& s = Board(x, y);
-      if (x >= 4 && x <= 12 && y >= 4 && y <= 12) s.Region = RegionBattlefield, s.Owner = 0;
-      else if (y == 13) s.Region = RegionMoat, s.Owner = TeamWhite;
-      else if (y > 13) s.Region = RegionKeep, s.Owner = TeamWhite;
-      else if (x == 3) s.Region = RegionMoat, s.Owner = TeamBlue;
-      else if (x < 3) s.Region = RegionKeep, s.Owner = TeamBlue;
-      else if (y == 3) s.Region = RegionMoat, s.Owner = TeamBlack;
-      else if (y < 3) s.Region = RegionKeep, s.Owner = TeamBlack;
-      else if (x == 13) s.Region = RegionMoat, s.Owner = TeamRed;
-      else s.Region = RegionKeep, s.Owner = TeamRed;
-    }
-}
+using ovtest::LayOutRegions;
+using ovtest::Put;
 
 class ComputerTurn : public ::testing::Test {
  protected:

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -12,6 +11,7 @@
 #include "rules/board.h"
 #include "rules/moves.h"
 #include "rules/state.h"
+#include "tests/support/gameboard.h"
 #include "tests/support/testenv.h"
 
 void PrintTo(const SquareRef& s, std::ostream* os) { *os << "(" << s.X << "," << s.Y << ")"; }
@@ -32,25 +32,6 @@ int PieceCode(char c) {
   return static_cast<int>(letters.find(c)) + 1;
 }
 
-// The empty board of a new game: regions and owners from the geometry table.
-void SetUpRegions() {
-  for (int y = 0; y <= 16; ++y)
-    for (int x = 0; x <= 16; ++x) {
-      BoardSquare& s = Board(x, y);
-      s = BoardSquare{};
-      if (std::abs(x - 8) + std::abs(y - 8) > 8) continue;
-      if (x >= 4 && x <= 12 && y >= 4 && y <= 12) s.Region = RegionBattlefield;
-      else if (y == 13) s = {0, 0, 0, RegionMoat, TeamWhite};
-      else if (y > 13) s = {0, 0, 0, RegionKeep, TeamWhite};
-      else if (x == 3) s = {0, 0, 0, RegionMoat, TeamBlue};
-      else if (x < 3) s = {0, 0, 0, RegionKeep, TeamBlue};
-      else if (y == 3) s = {0, 0, 0, RegionMoat, TeamBlack};
-      else if (y < 3) s = {0, 0, 0, RegionKeep, TeamBlack};
-      else if (x == 13) s = {0, 0, 0, RegionMoat, TeamRed};
-      else s = {0, 0, 0, RegionKeep, TeamRed};
-    }
-}
-
 // Hands every moat and keep square of `from` to `to` (0: the kingdom is lost).
 void HandKingdom(int from, int to) {
   for (int y = 0; y <= 16; ++y)
@@ -62,8 +43,7 @@ void Place(const std::vector<Pc>& pieces) {
   for (const Pc& p : pieces) {
     bool frozen = p.code[0] == '-';
     std::string c = frozen ? p.code.substr(1) : p.code;
-    Board(p.x, p.y).Team = TeamCode(c[0]);
-    Board(p.x, p.y).Piece = PieceCode(c[1]) * (frozen ? -1 : 1);
+    ovtest::Put(p.x, p.y, TeamCode(c[0]), PieceCode(c[1]) * (frozen ? -1 : 1));
   }
 }
 
@@ -83,7 +63,7 @@ struct MoveCase {
 
 void SetUpCase(const MoveCase& c) {
   ResetGameState();
-  SetUpRegions();
+  ovtest::LayOutRegions();
   for (const Kingdom& k : c.kingdoms) HandKingdom(k.from, k.to);
   Place(c.pieces);
   GameType = c.gameType;
@@ -322,7 +302,7 @@ class MovesLog : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetGameState();
-    SetUpRegions();
+    ovtest::LayOutRegions();
   }
   static int Blocks(const std::string& sub, int errNum) {
     std::string what = "Module = modOSV\r\nSub = " + sub + "\r\nErrNum = " + std::to_string(errNum) + "\r\n";
@@ -488,7 +468,7 @@ TEST(MoveablePieces, StartPositionMovesOfEachSide) {
 
 TEST(Moves, OnTheBoardAndKeepApex) {
   ResetGameState();
-  SetUpRegions();
+  ovtest::LayOutRegions();
   EXPECT_TRUE(IsOnBoard(8, 16));
   EXPECT_TRUE(IsOnBoard(0, 8));
   EXPECT_FALSE(IsOnBoard(4, 3));

@@ -7,25 +7,12 @@
 #include "rules/dungeons.h"
 #include "rules/outcomes.h"
 #include "rules/state.h"
+#include "tests/support/gameboard.h"
 #include "tests/support/testenv.h"
 
 namespace {
-// Regions and owners of the diamond, so hand-built boards have real moats and keeps.
-void LayOutRegions() {
-  for (int y = 0; y <= 16; ++y)
-    for (int x = 0; x <= 16; ++x) {
-      BoardSquare& s = Board(x, y);
-      s.Region = RegionOff, s.Owner = TeamNone;
-      if (std::abs(x - 8) + std::abs(y - 8) > 8) continue;
-      if (x > 3 && x < 13 && y > 3 && y < 13) s.Region = RegionBattlefield;
-      else if (y >= 13) s.Owner = TeamWhite, s.Region = y == 13 ? RegionMoat : RegionKeep;
-      else if (x <= 3) s.Owner = TeamBlue, s.Region = x == 3 ? RegionMoat : RegionKeep;
-      else if (y <= 3) s.Owner = TeamBlack, s.Region = y == 3 ? RegionMoat : RegionKeep;
-      else s.Owner = TeamRed, s.Region = x == 13 ? RegionMoat : RegionKeep;
-    }
-}
-
-void Put(int x, int y, int team, int piece) { Board(x, y).Team = team, Board(x, y).Piece = piece; }
+using ovtest::LayOutRegions;
+using ovtest::Put;
 
 int ErrorBlocks(const std::string& sub) {
   std::string log = ovtest::ReadFile(AppPath + "error_main.log");

@@ -6,7 +6,6 @@
 #include <zip.h>
 
 #include <QDialog>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "rules/shared.h"
 #include "rules/shell.h"
 #include "rules/state.h"
+#include "tests/support/gameboard.h"
 #include "tests/support/testenv.h"
 #include "turn/modal.h"
 #include "turn/turn.h"
@@ -89,25 +89,8 @@ class RecordingShell : public ShellServices {
   void ShutDown() override { Note("shutdown"); }
 };
 
-// Regions and owners of the diamond.
-inline void LayOutRegions() {
-  for (int y = 0; y <= 16; ++y)
-    for (int x = 0; x <= 16; ++x) {
-      BoardSquare& s = Board(x, y);
-      s = BoardSquare{};
-      if (std::abs(x - 8) + std::abs(y - 8) > 8) continue;
-      if (x > 3 && x < 13 && y > 3 && y < 13) s.Region = RegionBattlefield;
-      else if (y >= 13) s.Owner = TeamWhite, s.Region = y == 13 ? RegionMoat : RegionKeep;
-      else if (x <= 3) s.Owner = TeamBlue, s.Region = x == 3 ? RegionMoat : RegionKeep;
-      else if (y <= 3) s.Owner = TeamBlack, s.Region = y == 3 ? RegionMoat : RegionKeep;
-      else s.Owner = TeamRed, s.Region = x == 13 ? RegionMoat : RegionKeep;
-    }
-}
-
-inline void Put(int x, int y, int team, int piece) {
-  Board(x, y).Team = team;
-  Board(x, y).Piece = piece;
-}
+using ovtest::LayOutRegions;
+using ovtest::Put;
 inline BoardSquare At(int x, int y) { return Board(x, y); }
 inline void SetMove(int fx, int fy, int tx, int ty) {
   MoveFromX = fx, MoveFromY = fy, MoveToX = tx, MoveToY = ty;
