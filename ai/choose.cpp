@@ -8,6 +8,7 @@
 #include "ai/ai.h"
 #include "ai/cascade.h"
 #include "ai/enemies.h"
+#include "ai/threatboard.h"
 #include "engine/games/games.h"
 #include "platform/apppath.h"
 #include "platform/errorlog.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr std::int32_t kNoScore = -999999;
+constexpr int kSquares = 17 * 17;
 
 bool Logging() { return LogLevel > 2; }
 
@@ -70,6 +72,8 @@ struct Call {
   std::int32_t pieceCount = 0;
   GrowList<std::int32_t> shortList;
   std::int32_t shortCount = 0;
+  std::string caption;
+  ThreatBoard threatBoard;  // AIboard as the threat tests walk it
 
   std::int32_t Choose(std::int32_t m, const std::string& label) {
     if (Logging()) {
@@ -101,17 +105,19 @@ void Call::ScoreMove(int i, int n) {
   }
 
   // The position is rebuilt for every move instead of undoing the last one.
+  // Both grids are whole 17 x 17 blocks laid out row by row, walked here in that order.
   h.Step([&] {
-    for (int y = 0; y <= 16; ++y)
-      for (int x = 0; x <= 16; ++x) {
-        const BoardSquare& b = Board(x, y);
-        BoardSquare& a = AIboard(x, y);
-        a.Team = b.Team;
-        a.Piece = b.Piece;
-        a.Region = b.Region;
-        a.Owner = b.Owner;
-        if (i == 1 && b.Piece > 0) ++pieceCount;
-      }
+    const BoardSquare* b = &Board(0, 0);
+    BoardSquare* a = &AIboard(0, 0);
+    for (int k = 0; k < kSquares; ++k) {
+      a[k].Team = b[k].Team;
+      a[k].Piece = b[k].Piece;
+      a[k].Region = b[k].Region;
+      a[k].Owner = b[k].Owner;
+    }
+    if (i == 1)
+      for (int k = 0; k < kSquares; ++k)
+        if (b[k].Piece > 0) ++pieceCount;
   });
 
   h.Step([&] {
@@ -133,12 +139,14 @@ void Call::ScoreMove(int i, int n) {
     from.Team = TeamNone;
   });
 
+  threatBoard.Load(AIboard);
+  const BoardSquare* const grid = &AIboard(0, 0);
   for (int y = 0; y <= 16; ++y)
     for (int x = 0; x <= 16; ++x) {
+      const BoardSquare& s = grid[y * 17 + x];
+      if (s.Piece <= 0) continue;
       h.Step([&] {
-        const BoardSquare& s = AIboard(x, y);
-        if (s.Piece <= 0) return;
-        if (TestThreat(x, y)) {
+        if (TestThreatOn(threatBoard, x, y)) {
           if (s.Team == CurrentTeam) {
             const std::int32_t v = AIvalue(p, AIdanger, s.Piece);
             MoveList(i).DangerScore += v;
@@ -148,7 +156,7 @@ void Call::ScoreMove(int i, int n) {
             MoveList(i).ThreatScore += v;
             if (Logging()) AiLog("          Threaten at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
           }
-        } else if (IsEnemy(enemies, s.Team) && TestMoatlessThreat(x, y)) {
+        } else if (IsEnemy(enemies, s.Team) && TestMoatlessThreatOn(threatBoard, x, y)) {
           const std::int32_t v = AIvalue(p, AIweakThreat, s.Piece);
           MoveList(i).WeakThreatScore += v;
           if (Logging()) AiLog("          Give Weak Threat at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
@@ -183,7 +191,10 @@ void Call::ScoreMove(int i, int n) {
 
   h.Step([&] {
     const long long pct = std::llround(std::nearbyint(static_cast<double>(i) / n * 100.0));
-    Shell().SetPieceLineCaption("Evaluating Moves (" + Num(pct) + "%)");
+    char buf[48];
+    const int len = std::snprintf(buf, sizeof buf, "Evaluating Moves (%lld%%)", pct);
+    caption.assign(buf, static_cast<std::size_t>(len));  // the buffer is kept from move to move
+    Shell().SetPieceLineCaption(caption);
   });
   h.Step([] { Shell().DoEvents(); });
 }

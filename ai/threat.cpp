@@ -2,17 +2,16 @@
 #include <string>
 
 #include "ai/ai.h"
+#include "ai/threatboard.h"
 #include "engine/games/games.h"
 #include "platform/errorlog.h"
 #include "rules/board.h"
 
 namespace {
 
-bool InGrid(int x, int y) { return x >= 0 && x <= 16 && y >= 0 && y <= 16; }
-
-// Whether a piece of team a is hostile to a target of team t under the current GameType.
-bool Hostile(int a, int t) {
-  switch (GameType) {
+// Whether a piece of team a is hostile to a target of team t under type of game gameType.
+constexpr bool Hostile(int gameType, int a, int t) {
+  switch (gameType) {
     case 1: {
       bool ta = (t == TeamWhite || t == TeamBlue), aa = (a == TeamWhite || a == TeamBlue);
       bool tb = (t == TeamBlack || t == TeamRed), ab = (a == TeamBlack || a == TeamRed);
@@ -31,113 +30,162 @@ bool Hostile(int a, int t) {
 }
 
 // Whether team `owner` is t itself or, with allies in the game, t's ally.
-bool OnSide(int owner, int t) {
+bool OnSide(int gameType, int owner, int t) {
   if (owner == 0) return false;
   if (owner == t) return true;
-  if (GameType == 1 || GameType == 2) return !Hostile(owner, t) && owner >= 1 && owner <= 4;
+  if (gameType == 1 || gameType == 2) return !Hostile(gameType, owner, t) && owner >= 1 && owner <= 4;
   return false;
 }
 
-struct Attacker {
-  int x = 0, y = 0;
+// The teams hostile to one target, worked out once per test: a bit per team code 0..4; any
+// other code is hostile only in Anarchy.
+class Hostility {
+ public:
+  Hostility(int gameType, int t) : anarchy_(gameType == 3), t_(t) {
+    for (int a = 0; a <= 4; ++a)
+      if (Hostile(gameType, a, t)) mask_ |= 1u << a;
+  }
+  bool operator()(int a) const {
+    if (static_cast<unsigned>(a) <= 4) return (mask_ >> a) & 1u;
+    return anarchy_ && a != t_;
+  }
+  bool Any() const { return mask_ != 0 || anarchy_; }
+
+ private:
+  unsigned mask_ = 0;
+  bool anarchy_;
+  int t_;
 };
 
-// The attack test shared by both predicates; `full` selects the keep rule of the rays and the
-// adjacent King. Returns true with the first attacker found.
-bool FindAttacker(int x, int y, bool full, Attacker& found) {
-  const BoardSquare& target = AIboard(x, y);
+struct Step2 {
+  int dx, dy;
+  bool diagonal;
+  int offset;  // from one square to the next in the framed board
+};
+constexpr Step2 MakeStep(int dx, int dy) {
+  return {dx, dy, dx != 0 && dy != 0, dy * ThreatBoard::kStride + dx};
+}
+// Adjacent squares, row by row from row y - 1; knight squares in the same order.
+constexpr Step2 kAdjacent[8] = {MakeStep(-1, -1), MakeStep(0, -1), MakeStep(1, -1), MakeStep(-1, 0),
+                                MakeStep(1, 0),   MakeStep(-1, 1), MakeStep(0, 1),  MakeStep(1, 1)};
+constexpr Step2 kKnight[8] = {MakeStep(-1, -2), MakeStep(1, -2), MakeStep(-2, -1), MakeStep(2, -1),
+                              MakeStep(-2, 1),  MakeStep(2, 1),  MakeStep(-1, 2),  MakeStep(1, 2)};
+// Rays, clockwise from the direction of row 0.
+constexpr Step2 kRays[8] = {MakeStep(0, -1), MakeStep(1, -1), MakeStep(1, 0),  MakeStep(1, 1),
+                            MakeStep(0, 1),  MakeStep(-1, 1), MakeStep(-1, 0), MakeStep(-1, -1)};
+
+// The board that the public tests load from AIboard on every call.
+ThreatBoard& PublicBoard() {
+  static ThreatBoard board;
+  return board;
+}
+
+void WriteThreatLine(const ThreatBoard& board, int ax, int ay) {
+  const ThreatBoard::Square& s = board.At(ax, ay);
+  WriteLog(AIlogID,
+           "               *** Threat from " + GetTeamName(s.Team) + " " + GetPieceName(s.Piece) + " at " +
+               std::to_string(ax) + "," + std::to_string(ay),
+           true);
+}
+
+}  // namespace
+
+void ThreatBoard::Load(const BoardGrid& grid) {
+  const BoardSquare* g = &grid(0, 0);  // the grid's squares lie row by row
+  for (int y = 0; y <= 16; ++y) {
+    Square* row = &sq_[static_cast<std::size_t>((y + kFrame) * kStride + kFrame)];
+    for (int x = 0; x <= 16; ++x, ++g) row[x] = {g->Team, g->Piece, g->Region, g->Owner};
+  }
+}
+
+// The frame squares are off the board, so the walks below stop or pass over them exactly as
+// they would at the edge of the grid.
+bool ThreatBoard::FindAttacker(int x, int y, bool full, int& ax, int& ay) const {
+  if (!BoardGrid::InRange(x, y)) Raise(ErrSubscript);
+  const int home = (y + kFrame) * kStride + x + kFrame;
+  const Square* const base = sq_.data();
+  const Square& target = base[home];
   const int t = target.Team;
   if (target.Piece <= 0) return false;
+  const Hostility hostile(GameType, t);
+  // Every attacker must be hostile: with nobody hostile no square can answer.
+  if (!hostile.Any()) return false;
+  auto hit = [&](const Step2& d, int n) {
+    ax = x + n * d.dx;
+    ay = y + n * d.dy;
+    return true;
+  };
+
+  // A pawn cannot take a piece standing in a moat of the target's own side.
+  const bool pawnBarred = target.Region == RegionMoat && OnSide(GameType, target.Owner, t);
 
   // Adjacent squares.
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx) {
-      if (dx == 0 && dy == 0) continue;
-      const int sx = x + dx, sy = y + dy;
-      if (!InGrid(sx, sy)) continue;
-      const BoardSquare& s = AIboard(sx, sy);
-      if (s.Region == RegionOff || s.Piece <= 0) continue;
-      const bool diagonal = std::abs(dx) == std::abs(dy);
-      const int p = s.Piece;
-      bool attacks = false;
-      if (diagonal && p == PiecePawn) {
-        // A pawn cannot take a piece standing in a moat of the target's own side.
-        attacks = !(target.Region == RegionMoat && OnSide(target.Owner, t));
-      } else if (diagonal) {
-        attacks = p == PieceCastlePawn || p == PieceBishop || p == PieceQueen || (full && p == PieceKing);
-      } else {
-        attacks = p == PieceRook || p == PieceQueen || (full && p == PieceKing);
-      }
-      if (attacks && Hostile(s.Team, t)) {
-        found = {sx, sy};
-        return true;
-      }
+  for (const Step2& d : kAdjacent) {
+    const Square& s = base[home + d.offset];
+    if (s.Region == RegionOff || s.Piece <= 0) continue;
+    const int p = s.Piece;
+    bool attacks = false;
+    if (d.diagonal && p == PiecePawn) {
+      attacks = !pawnBarred;
+    } else if (d.diagonal) {
+      attacks = p == PieceCastlePawn || p == PieceBishop || p == PieceQueen || (full && p == PieceKing);
+    } else {
+      attacks = p == PieceRook || p == PieceQueen || (full && p == PieceKing);
     }
+    if (attacks && hostile(s.Team)) return hit(d, 1);
+  }
 
   // Knight squares; pieces in between make no difference.
-  for (int dy = -2; dy <= 2; ++dy)
-    for (int dx = -2; dx <= 2; ++dx) {
-      if (std::abs(dx) + std::abs(dy) != 3) continue;
-      const int sx = x + dx, sy = y + dy;
-      if (!InGrid(sx, sy)) continue;
-      const BoardSquare& s = AIboard(sx, sy);
-      if (s.Region != RegionOff && s.Piece == PieceKnight && Hostile(s.Team, t)) {
-        found = {sx, sy};
-        return true;
-      }
-    }
+  for (const Step2& d : kKnight) {
+    const Square& s = base[home + d.offset];
+    if (s.Region != RegionOff && s.Piece == PieceKnight && hostile(s.Team)) return hit(d, 1);
+  }
 
-  // Rays, clockwise from the direction of row 0.
-  static constexpr int kRays[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
-  const bool inKeep = target.Region == RegionKeep;
-  for (const auto& r : kRays) {
-    const int dx = r[0], dy = r[1];
-    const bool diagonal = dx != 0 && dy != 0;
-    for (int d = 1;; ++d) {
-      const int sx = x + d * dx, sy = y + d * dy;
-      if (!InGrid(sx, sy)) break;
-      const BoardSquare& s = AIboard(sx, sy);
-      if (s.Region == RegionOff) break;
+  // Rays.
+  const bool keepRule = full && target.Region == RegionKeep;
+  for (const Step2& r : kRays) {
+    int n = 1;
+    for (const Square* s = base + home + r.offset;; s += r.offset, ++n) {
+      if (s->Region == RegionOff) break;
       // A keep is shielded from the battlefield.
-      if (full && inKeep && s.Region == RegionBattlefield) break;
-      if (s.Piece == PieceNone) continue;
-      const int p = s.Piece;
-      const bool slider = p == PieceQueen || (diagonal ? p == PieceBishop : p == PieceRook);
-      if (slider && Hostile(s.Team, t)) {
-        found = {sx, sy};
-        return true;
-      }
+      if (keepRule && s->Region == RegionBattlefield) break;
+      if (s->Piece == PieceNone) continue;
+      const int p = s->Piece;
+      const bool slider = p == PieceQueen || (r.diagonal ? p == PieceBishop : p == PieceRook);
+      if (slider && hostile(s->Team)) return hit(r, n);
       break;  // the first piece on a ray decides
     }
   }
   return false;
 }
 
-}  // namespace
-
-VBool TestThreat(int x, int y) {
+VBool TestThreatOn(const ThreatBoard& board, int x, int y) {
   ErrorHandler h("modOSV", "TestThreat");
   bool hit = false;
   h.Step([&] {
-    Attacker a;
-    hit = FindAttacker(x, y, true, a);
-    if (hit && LogLevel > 2) {
-      const BoardSquare& s = AIboard(a.x, a.y);
-      WriteLog(AIlogID,
-               "               *** Threat from " + GetTeamName(s.Team) + " " + GetPieceName(s.Piece) + " at " +
-                   std::to_string(a.x) + "," + std::to_string(a.y),
-               true);
-    }
+    int ax = 0, ay = 0;
+    hit = board.FindAttacker(x, y, true, ax, ay);
+    if (hit && LogLevel > 2) WriteThreatLine(board, ax, ay);
   });
   return ToVBool(hit);
 }
 
-VBool TestMoatlessThreat(int x, int y) {
+VBool TestMoatlessThreatOn(const ThreatBoard& board, int x, int y) {
   ErrorHandler h("modOSV", "TestMoatlessThreat");
   bool hit = false;
   h.Step([&] {
-    Attacker a;
-    hit = FindAttacker(x, y, false, a);
+    int ax = 0, ay = 0;
+    hit = board.FindAttacker(x, y, false, ax, ay);
   });
   return ToVBool(hit);
+}
+
+VBool TestThreat(int x, int y) {
+  PublicBoard().Load(AIboard);
+  return TestThreatOn(PublicBoard(), x, y);
+}
+
+VBool TestMoatlessThreat(int x, int y) {
+  PublicBoard().Load(AIboard);
+  return TestMoatlessThreatOn(PublicBoard(), x, y);
 }
