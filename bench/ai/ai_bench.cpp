@@ -4,16 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
 
 #include "ai/ai.h"
 #include "engine/games/games.h"
 #include "platform/apppath.h"
-#include "platform/archive.h"
-#include "rules/board.h"
 #include "rules/state.h"
+#include "tests/support/gameboard.h"
+#include "tests/support/workfolder.h"
 
 #ifdef OV_WITH_DISPLAY
 #include <QApplication>
@@ -24,28 +21,11 @@
 
 namespace {
 
-struct WorkFolder {
-  std::string path;
-  WorkFolder() {
-    std::string dir = (std::filesystem::temp_directory_path() / "ostrevale_aibench_XXXXXX").string();
-    if (!mkdtemp(dir.data())) std::abort();
-    path = dir + "/";
-  }
-  ~WorkFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 void StartPosition() {
-  static const WorkFolder folder;
+  static const ovtest::WorkFolder folder("ostrevale_aibench");
   AppPath = folder.path;
   ResetGameState();
-  DataArchive = std::make_unique<CDataArchive>();
-  ArchiveHandle = DataArchive->OpenArchive(OV_PACK_PATH, folder.path + "temp", ArchiveTag, PackerTag);
-  LoadNewGameData();
-  DataArchive->CloseArchive(ArchiveHandle);
-  DataArchive.reset();
+  ovtest::LoadStartPosition(OV_PACK_PATH, folder.path + "temp");
   PlayerType.Fill(PlayerBalanced);
   CurrentTeam = TeamWhite;
   GameType = 1;
@@ -73,10 +53,7 @@ void MidGame() {
       {12, 7, 4, 1}, {11, 8, 4, 1}, {12, 10, 4, 1}, {13, 6, 4, 1}, {11, 10, 4, 5}, {14, 7, 4, 5}, {11, 7, 4, 3},
       {12, 11, 4, 3}, {12, 5, 4, 4}, {14, 9, 4, 4}, {10, 9, 4, 6}, {15, 8, 4, 7}, {16, 8, 4, 2},
   };
-  for (const Pc& p : pieces) {
-    Board(p.x, p.y).Team = p.team;
-    Board(p.x, p.y).Piece = p.piece;
-  }
+  for (const Pc& p : pieces) ovtest::Put(p.x, p.y, p.team, p.piece);
   CastleRight.Fill(VFalse);
 }
 

@@ -2,43 +2,20 @@
 // then every target of each, on the start position and on a crowded mid-game board.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <string>
-
 #include "platform/apppath.h"
-#include "platform/archive.h"
-#include "rules/board.h"
 #include "rules/moves.h"
 #include "rules/state.h"
+#include "tests/support/gameboard.h"
+#include "tests/support/workfolder.h"
 
 namespace {
 
-// A program folder of its own for the extracted entry, removed at exit.
-struct WorkFolder {
-  std::string path;
-  WorkFolder() {
-    std::string dir = (std::filesystem::temp_directory_path() / "ostrevale_bench_XXXXXX").string();
-    if (!mkdtemp(dir.data())) std::abort();
-    path = dir + "/";
-  }
-  ~WorkFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-
 void LoadStartPosition() {
-  static const WorkFolder folder;
-  const std::string& work = folder.path;
-  AppPath = work;
+  // A program folder of its own for the extracted entry, removed at exit.
+  static const ovtest::WorkFolder folder;
+  AppPath = folder.path;
   ResetGameState();
-  DataArchive = std::make_unique<CDataArchive>();
-  ArchiveHandle = DataArchive->OpenArchive(OV_PACK_PATH, work + "temp", ArchiveTag, PackerTag);
-  LoadNewGameData();
-  DataArchive.reset();
-  ArchiveHandle = 0;
+  ovtest::LoadStartPosition(OV_PACK_PATH, folder.path + "temp");
 }
 
 struct Pc {
@@ -62,10 +39,7 @@ void SetUpMidGame() {
       {4, 5, 14, 9}, {4, 3, 12, 11}, {4, 3, 9, 10}, {4, 4, 14, 10}, {4, 4, 12, 4}, {4, 6, 10, 8}, {4, 7, 15, 8},
       {4, 2, 16, 8},
   };
-  for (const Pc& p : pieces) {
-    Board(p.x, p.y).Team = p.team;
-    Board(p.x, p.y).Piece = p.piece;
-  }
+  for (const Pc& p : pieces) ovtest::Put(p.x, p.y, p.team, p.piece);
   CastleRight(1) = CastleRight(3) = VFalse;
   GameType = 1;
 }
@@ -73,12 +47,7 @@ void SetUpMidGame() {
 void AllMovesOfSide(benchmark::State& state) {
   const int team = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    MoveList.Reset();
-    MoveCount = 0;
-    MoveablePieces.Reset();
-    MoveablePieceCount = 0;
-    FindMoveablePieces(team, false, true);
-    for (int i = 1; i <= MoveablePieceCount; ++i) FindMoves(MoveablePieces(i).X, MoveablePieces(i).Y, false, true);
+    ovtest::ListAllMoves(team);
     benchmark::DoNotOptimize(MoveCount);
   }
   state.counters["moves"] = MoveCount;

@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/apppath.h"
@@ -11,10 +10,10 @@
 #include "rules/shared.h"
 #include "rules/state.h"
 #include "tests/support/gameboard.h"
+#include "tests/support/workfolder.h"
 
 namespace {
 std::string g_file;
-std::string g_dir;
 
 void SetUpGame() {
   ResetGameState();
@@ -35,10 +34,8 @@ void Prepare() {
   static bool ready = false;
   if (ready) return;
   ready = true;
-  std::string dir = (std::filesystem::temp_directory_path() / "ostrevale_bench_XXXXXX").string();
-  if (!::mkdtemp(dir.data())) std::abort();
-  g_dir = dir;
-  AppPath = dir + "/";
+  static const ovtest::WorkFolder folder;  // removed at exit
+  AppPath = folder.path;
   g_file = AppPath + "bench.ovc";
   SetUpGame();
   if (!SaveGame(g_file)) std::abort();
@@ -61,7 +58,5 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::error_code ec;
-  if (!g_dir.empty()) std::filesystem::remove_all(g_dir, ec);
   return 0;
 }

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "platform/apppath.h"
-#include "platform/archive.h"
 #include "platform/msgbox.h"
 #include "rules/board.h"
 #include "rules/moves.h"
@@ -431,18 +429,9 @@ TEST(MoveablePieces, FoundRowByRowMarkedAndListedAsAsked) {
 // The start position from the real pack, as the computer lists a side's moves.
 TEST(MoveablePieces, StartPositionMovesOfEachSide) {
   ResetGameState();
-  DataArchive = std::make_unique<CDataArchive>();
-  ArchiveHandle = DataArchive->OpenArchive(ovtest::BuiltProgramFolder() + "r.cpd", AppPath + "temp", ArchiveTag, PackerTag);
-  LoadNewGameData();
-  DataArchive.reset();
-  ArchiveHandle = 0;
+  ovtest::LoadStartPosition(ovtest::BuiltProgramFolder() + "r.cpd", AppPath + "temp");
   for (int team = 1; team <= 4; ++team) {
-    MoveList.Reset();
-    MoveCount = 0;
-    MoveablePieces.Reset();
-    MoveablePieceCount = 0;
-    EXPECT_EQ(FindMoveablePieces(team, false, true), 9) << team;
-    for (int i = 1; i <= MoveablePieceCount; ++i) FindMoves(MoveablePieces(i).X, MoveablePieces(i).Y, false, true);
+    EXPECT_EQ(ovtest::ListAllMoves(team), 9) << team;
     EXPECT_EQ(MoveCount, 17) << team;
   }
   // White's, in the order the computer sees them.
@@ -454,12 +443,7 @@ TEST(MoveablePieces, StartPositionMovesOfEachSide) {
   white.push_back({7, 14, 6, 12});
   white.push_back({7, 14, 8, 12});
   white.push_back({8, 15, 8, 16});
-  MoveList.Reset();
-  MoveCount = 0;
-  MoveablePieces.Reset();
-  MoveablePieceCount = 0;
-  FindMoveablePieces(TeamWhite, false, true);
-  for (int i = 1; i <= MoveablePieceCount; ++i) FindMoves(MoveablePieces(i).X, MoveablePieces(i).Y, false, true);
+  ovtest::ListAllMoves(TeamWhite);
   std::vector<MoveRecord> got;
   for (int i = 1; i <= MoveCount; ++i) got.push_back(MoveList(i));
   EXPECT_EQ(got, white);

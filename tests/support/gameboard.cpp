@@ -1,6 +1,11 @@
 #include "tests/support/gameboard.h"
 
 #include <cstdlib>
+#include <memory>
+
+#include "platform/archive.h"
+#include "rules/board.h"
+#include "rules/moves.h"
 
 namespace ovtest {
 
@@ -21,6 +26,24 @@ void LayOutRegions(BoardGrid& grid) {
 void Put(BoardGrid& grid, int x, int y, int team, int piece) {
   grid(x, y).Team = team;
   grid(x, y).Piece = piece;
+}
+
+void LoadStartPosition(const std::string& packPath, const std::string& workFolder) {
+  DataArchive = std::make_unique<CDataArchive>();
+  ArchiveHandle = DataArchive->OpenArchive(packPath, workFolder, ArchiveTag, PackerTag);
+  LoadNewGameData();
+  DataArchive->CloseArchive(ArchiveHandle);
+  DataArchive.reset();
+}
+
+int ListAllMoves(int team) {
+  MoveList.Reset();
+  MoveCount = 0;
+  MoveablePieces.Reset();
+  MoveablePieceCount = 0;
+  const int pieces = FindMoveablePieces(team, false, true);
+  for (int i = 1; i <= MoveablePieceCount; ++i) FindMoves(MoveablePieces(i).X, MoveablePieces(i).Y, false, true);
+  return pieces;
 }
 
 }  // namespace ovtest

@@ -1,6 +1,8 @@
 #pragma once
-// Hand-built boards for tests and benchmarks: the empty diamond with its regions and owners,
-// and pieces placed on it.
+// Boards for tests and benchmarks: the empty diamond with its regions and owners, pieces
+// placed on it, the starting position from a resource pack, and a side's full move list.
+#include <string>
+
 #include "rules/state.h"
 
 namespace ovtest {
@@ -12,5 +14,13 @@ void LayOutRegions(BoardGrid& grid = Board);
 // Team and Piece of one square (a negative Piece is frozen).
 void Put(BoardGrid& grid, int x, int y, int team, int piece);
 inline void Put(int x, int y, int team, int piece) { Put(Board, x, y, team, piece); }
+
+// The starting position from the resource pack at `packPath`, extracted under `workFolder`;
+// the pack is closed again afterwards. Only the board changes.
+void LoadStartPosition(const std::string& packPath, const std::string& workFolder);
+
+// Every legal move of `team` in MoveList, in the order the computer lists them: its movable
+// pieces into MoveablePieces, then the targets of each. Returns the number of movable pieces.
+int ListAllMoves(int team);
 
 }  // namespace ovtest
