@@ -22,14 +22,7 @@ QStringList Lines(const frmPawnOptions& f) {
   return l;
 }
 
-// The dialog as the user meets it: its window active, so its shortcuts and focus work.
-frmPawnOptions& AsPawnOptions(QDialog& d) {
-  auto* f = dynamic_cast<frmPawnOptions*>(&d);
-  if (!f) throw std::runtime_error("not the pawn-options dialog");
-  f->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-  return *f;
-}
+frmPawnOptions& AsPawnOptions(QDialog& d) { return AsActive<frmPawnOptions>(d, "pawn-options"); }
 
 // Five Pawns for each team in columns 4, 5, 11 and 12 of the battlefield.
 constexpr int kMaterialColumn[5] = {0, 4, 5, 11, 12};

@@ -14,13 +14,7 @@
 namespace {
 using namespace turntest;
 
-frmConcede& AsConcede(QDialog& d) {
-  auto* f = dynamic_cast<frmConcede*>(&d);
-  if (!f) throw std::runtime_error("not the concede dialog");
-  f->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(f));
-  return *f;
-}
+frmConcede& AsConcede(QDialog& d) { return AsActive<frmConcede>(d, "concede"); }
 
 struct Buttons {
   std::vector<std::string> captions, tags;

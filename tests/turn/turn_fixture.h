@@ -6,7 +6,9 @@
 #include <zip.h>
 
 #include <QDialog>
+#include <QTest>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -91,6 +93,17 @@ class RecordingShell : public ShellServices {
 
 using ovtest::LayOutRegions;
 using ovtest::Put;
+
+// The dialog shown, as the `Form` it must be, with its window active as the user meets it so
+// its shortcuts and focus work; `what` names the form when another dialog came instead.
+template <class Form>
+Form& AsActive(QDialog& d, const char* what) {
+  auto* f = dynamic_cast<Form*>(&d);
+  if (!f) throw std::runtime_error(std::string("not the ") + what + " dialog");
+  f->activateWindow();
+  EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+  return *f;
+}
 inline BoardSquare At(int x, int y) { return Board(x, y); }
 inline void SetMove(int fx, int fy, int tx, int ty) {
   MoveFromX = fx, MoveFromY = fy, MoveToX = tx, MoveToY = ty;
