@@ -14,6 +14,8 @@
 #include "app/gamecommands.h"
 #include "app/states.h"
 #include "engine/games/games.h"
+#include "netplay/frmchat.h"
+#include "netplay/frmconnect.h"
 #include "platform/errorlog.h"
 #include "platform/msgbox.h"
 #include "platform/qtext.h"
@@ -417,10 +419,17 @@ void frmMain::closeEvent(QCloseEvent* event) {
 
 void frmMain::mnuGameExit_Click() { close(); }
 
-// NetPlay is not part of this build: a request ends as a cancelled connect dialog does,
-// with NetMode back at 0 and no NetPlay window.
-void frmMain::mnuNetPlayHost_Click() {}
-void frmMain::mnuNetPlayConnect_Click() {}
+// The connect dialog first; the NetPlay window opens unless it was cancelled.
+void frmMain::mnuNetPlayHost_Click() {
+  NetMode = 1;
+  frmConnect::ShowModal(this);
+  if (NetMode != 0) ShowChatForm();
+}
+void frmMain::mnuNetPlayConnect_Click() {
+  NetMode = 3;
+  frmConnect::ShowModal(this);
+  if (NetMode != 0) ShowChatForm();
+}
 
 void frmMain::mnuOptionsSfx_Click() { mnuOptionsSfx->setChecked(!mnuOptionsSfx->isChecked()); }
 void frmMain::mnuOptionIndicator_Click() {

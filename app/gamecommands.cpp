@@ -6,6 +6,7 @@
 #include "app/frmmain.h"
 #include "app/frmnewgame.h"
 #include "engine/games/games.h"
+#include "netplay/frmchat.h"
 #include "platform/apppath.h"
 #include "platform/archive.h"
 #include "platform/desktop.h"
@@ -57,6 +58,8 @@ void SendGameToClients(ErrorHandler& h, const std::string& loadedFile) {
   h.Step([&] { plat::DeleteFileIfExists(temp2); });
   // A game that could not be produced is not sent: the clients keep the game they have.
   if (produced) h.Step([&] { Shell().SendToAll("GLGF}" + text, 0); });
+  // The NetPlay window's seat labels show the new seat owners.
+  h.Step([] { UpdatePlayerNamesIfOpen(); });
 }
 }  // namespace
 

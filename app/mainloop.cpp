@@ -12,6 +12,8 @@
 #include "app/states.h"
 #include "engine/games/games.h"
 #include "engine/gdi/gdi.h"
+#include "netplay/gameq.h"
+#include "netplay/netstate.h"
 #include "platform/clock.h"
 #include "platform/errorlog.h"
 #include "platform/qtext.h"
@@ -155,6 +157,10 @@ void RunPass() {
     DoEvents();
     plat::SleepMs(5);
   }
+  // At most one queued NetPlay game message per pass.
+  h.Step([] {
+    if (NetMode != 0 && GameQCount > 0) ProcessGameQ();
+  });
   h.Step([] { MainForm().lblFPS->setText(QString::number(GetFPS(250), 'f', 2)); });
   h.Step([] { UpdateStrobes(); });
   h.Step([] {

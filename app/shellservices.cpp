@@ -2,9 +2,11 @@
 // the Pause button of the main window.
 #include <QCoreApplication>
 
+#include "app/appstate.h"
 #include "app/frmmain.h"
 #include "app/shellservices.h"
 #include "app/states.h"
+#include "netplay/frmchat.h"
 #include "platform/qtext.h"
 #include "rules/shell.h"
 
@@ -42,6 +44,20 @@ class MainShell : public ShellServices {
     return true;
   }
   void ShutDown() override { ::ShutDown(); }
+  // NetPlay: the sends go through the NetPlay window while it is open.
+  void SendToAll(const std::string& msg, int exceptNode) override {
+    if (ChatFormExists()) ChatForm().SendToAll(msg, exceptNode);
+  }
+  void SendToClient(int node, const std::string& msg) override {
+    if (ChatFormExists()) ChatForm().SendToClient(node, msg);
+  }
+  void SetNetPlayMenuEnabled(bool on) override { frmMain::SetMenuEnabled(MainForm().mnuNetPlay, on); }
+  void SetGameFileCommandsEnabled(bool on) override {
+    frmMain& f = MainForm();
+    for (QAction* a : {f.mnuGameNew, f.mnuGameLoad, f.mnuGameSave}) a->setEnabled(on);
+  }
+  std::string ReadSetting(const std::string& key) override { return ::GetSetting(key); }
+  void WriteSetting(const std::string& key, const std::string& value) override { ::SaveSetting(key, value); }
   void DoEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 };
 

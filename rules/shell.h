@@ -37,6 +37,12 @@ class ShellServices {
   virtual bool MainWindowGeometry(int& /*left*/, int& /*top*/, int& /*width*/, int& /*height*/) {
     return false;
   }
+  // The NetPlay window's up-calls: the whole NetPlay menu; Game > New, Load and Save together;
+  // the settings store (keys match without regard to letter case; "" when never written).
+  virtual void SetNetPlayMenuEnabled(bool /*on*/) {}
+  virtual void SetGameFileCommandsEnabled(bool /*on*/) {}
+  virtual std::string ReadSetting(const std::string& /*key*/) { return {}; }
+  virtual void WriteSetting(const std::string& /*key*/, const std::string& /*value*/) {}
   // ShutDown: closes the pack, stops the engines, saves the settings and ends the program.
   virtual void ShutDown() {}
 };

@@ -1,6 +1,11 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <QPushButton>
+#include <vector>
+
+#include "netplay/frmchat.h"
+#include "netplay/frmconnect.h"
 #include "platform/desktop.h"
 #include "platform/msgbox.h"
 #include "tests/app/shell_fixture.h"
@@ -153,10 +158,18 @@ TEST_F(MenuTest, HelpEntriesOpenTheirDocuments) {
   EXPECT_EQ(opened[4], FindOpponentsAddress);
 }
 
-TEST_F(MenuTest, NetPlayRequestsOpenNothingAndLeaveNetModeAtZero) {
+TEST_F(MenuTest, CancelledNetPlayRequestsOpenNothingAndLeaveNetModeAtZero) {
+  std::vector<int> modes;
+  frmConnect::SetScript([&](frmConnect& d) {
+    modes.push_back(NetMode);
+    d.cmdCancel->click();
+  });
   Press(QKeySequence("Ctrl+H"));
   Press(QKeySequence("Ctrl+C"));
+  frmConnect::SetScript({});
+  EXPECT_EQ(modes, (std::vector<int>{1, 3}));
   EXPECT_EQ(NetMode, 0);
+  EXPECT_FALSE(ChatFormExists());
 }
 }  // namespace
 

@@ -1,0 +1,132 @@
+#pragma once
+// The NetPlay window: while it is open this machine hosts or is joined to a host. It owns
+// the sockets (comm(0) listens on the host or links a client to its host; comm(n) is the
+// host's link to client node n), the node list, the seat panel and the chat history.
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTcpServer;
+class QTcpSocket;
+class QTextEdit;
+
+// Colours of the history: red in the lowest byte, then green, then blue.
+constexpr std::uint32_t Rgb(int r, int g, int b) {
+  return static_cast<std::uint32_t>(r) | static_cast<std::uint32_t>(g) << 8 | static_cast<std::uint32_t>(b) << 16;
+}
+constexpr std::uint32_t SystemColor = Rgb(127, 127, 0);
+constexpr std::uint32_t NoticeColor = Rgb(255, 255, 0);
+
+class frmChat : public QWidget {
+ public:
+  frmChat();
+  ~frmChat() override;
+
+  QLabel* Label1 = nullptr;
+  QListWidget* lstNodes = nullptr;
+  QLabel* lblAssign = nullptr;
+  std::array<QPushButton*, 4> cmdAssign{};
+  std::array<QLabel*, 4> lblSeat{};  // Label2 to Label5: "White:" .. "Red:"
+  std::array<QLabel*, 4> lblPlayerName{};
+  QLabel* lblCompOpp = nullptr;
+  std::array<QPushButton*, 4> cmdAgr{}, cmdBal{}, cmdDef{};
+  QPushButton* cmdBoot = nullptr;
+  QPushButton* cmdExit = nullptr;
+  QPushButton* cmdChat = nullptr;
+  QLineEdit* txtChat = nullptr;
+  QTextEdit* txtHistory = nullptr;
+
+  // Life cycle.
+  void Form_Load();
+  void Form_Resize();
+  // True when the close may go ahead (asks the person unless `asked` is false).
+  bool Form_QueryUnload(bool ask);
+  void Form_Unload();
+  void cmdExit_Click();
+
+  // Sockets.
+  void comm_ConnectionRequest(int Index);
+  void comm_Connect(int Index);
+  void comm_Close(int Index);
+  void comm_Error(int Index, int Number, const std::string& Description);
+  void comm_DataArrival(int Index);
+  int GetNextNode();
+  void SendToClient(int Node, const std::string& Msg);
+  void SendToAll(const std::string& Msg, int ExceptNode);
+
+  // Seats and the node list.
+  void cmdAgr_Click(int Index);
+  void cmdBal_Click(int Index);
+  void cmdDef_Click(int Index);
+  void cmdAssign_Click(int Index);
+  void cmdBoot_Click();
+  void UpdatePlayerNames();
+  void SendNodeList();
+  void BreakDownNodeList(const std::string& Data);
+  void BreakDownNodeControl(const std::string& Data);
+
+  // A late joiner gets the seats and, during a game, the game, the move squares and the state.
+  void CatchUpClient(int Node);
+
+  // The chat history.
+  void AddMessage(const std::string& Text, std::uint32_t Color);
+  void AddChat(const std::string& Label, const std::string& Text, std::uint32_t Color);
+  std::uint32_t PlayerColor(int Node);
+  void cmdChat_Click();
+
+  // The history as the person sees it: its text (lines end in CR LF) and its runs.
+  struct Run {
+    std::string text;
+    std::uint32_t color = 0;
+    bool bold = false, italic = false;
+  };
+  const std::string& HistoryText() const { return history_; }
+  const std::vector<Run>& HistoryRuns() const { return runs_; }
+  // The port the host listens on (0 when it does not).
+  int ListeningPort() const;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QTcpServer* listener_ = nullptr;
+  std::vector<QTcpSocket*> comm_;  // by node; comm_[0] is a client's link to its host
+  std::vector<Run> runs_;
+  std::string history_;
+  bool unloaded_ = false;
+
+  QTcpSocket* Socket(int Index) const;
+  void Watch(QTcpSocket* s, int Index);
+  void Forget(QTcpSocket* s);
+  void AcceptPending();
+  void ReadArrived(int Index);
+  void HostScan();
+  void ClientScan();
+  void HostDispatch(int i, const std::string& msg);
+  void ClientDispatch(const std::string& msg);
+  void CutOff(int Index);
+  void GiveSeatToComputer(int i, int type, const char* ending);
+  std::string ListEntry(int n) const;
+  void Append(const Run& run);
+  void TrimFront(std::size_t newLength);
+  void RenderHistory();
+};
+
+// The one NetPlay window, while it is open.
+bool ChatFormExists();
+frmChat& ChatForm();
+// Opens the window (after the connect dialog left NetMode at 1 or 3): it starts hosting or
+// connects to the host.
+void ShowChatForm();
+// The window closes itself when Exit NetPlay or its close command is confirmed; tests and
+// the end of the program destroy it directly, without its close handlers.
+void DestroyChatForm();
+// frmChat.UpdatePlayerNames when the window is open.
+void UpdatePlayerNamesIfOpen();

@@ -1,0 +1,94 @@
+#pragma once
+// NetPlay state that outlives the NetPlay window, the pieces of the message frame, and the
+// error handler of the NetPlay window ("error_netplay.log").
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <utility>
+
+#include "platform/checked.h"
+#include "platform/errors.h"
+#include "rules/shared.h"
+#include "rules/state.h"
+
+// Joining: the host's address and the port (hosting: the port to listen on).
+extern std::string HostAddress;
+extern std::int32_t NetPort;
+// Highest node number in use; the nodes are 0..NodeCount. NodeName lives in rules/shared.h.
+extern std::int32_t NodeCount;
+extern GrowList<VBool> NodeActive;
+// Text received on each node's link not yet cut into messages.
+extern GrowList<std::string> RecvBuffer;
+// The NetPlay error notice has been shown in this run.
+extern bool NetErrorShown;
+// Game messages waiting for the frame loop: GameQ(1) is the oldest, GameQ(0) unused.
+extern GrowList<std::string> GameQ;
+extern std::int32_t GameQCount;
+extern std::int32_t GameQSize;
+
+// Socket indices are 16-bit: no node above this can be addressed.
+constexpr int kMaxNode = 32767;
+// A peer that sends this much without ending a message is cut off.
+constexpr std::size_t kMaxRecvBuffer = 1u << 20;
+
+// Resets everything above (and the shared NetPlay items of rules/shared.h are left alone).
+void ResetNetState();
+
+namespace net {
+// The value of the leading number of a field (0 when it starts with none), rounded to a
+// 32-bit integer; a value beyond 32 bits raises 6 (Overflow).
+std::int32_t Number(const std::string& field);
+// The same, raising 9 (Subscript out of range) unless lo <= value <= hi.
+std::int32_t NumberIn(const std::string& field, std::int32_t lo, std::int32_t hi);
+// Cuts the field before the first FieldSep off `rest` (which keeps what follows it); raises 5
+// when `rest` holds no FieldSep.
+std::string CutField(std::string& rest);
+// Cuts the first complete message (without its NulSep) off `buffer`; false when none is there.
+bool CutMessage(std::string& buffer, std::string& msg);
+// The tag is the text before the first "}", the payload what follows it; false (both empty)
+// for a message without "}".
+bool SplitMessage(const std::string& msg, std::string& tag, std::string& payload);
+// The seat table: for seats 0..3 the player type and the node, eight fields.
+std::string SeatTableText();
+// Trims leading and trailing blanks.
+std::string Trim(const std::string& s);
+// Removes the two characters the frame cannot carry (codes 0 and 1).
+std::string Sendable(const std::string& s);
+}  // namespace net
+
+// Writes the NetPlay error block for `sub` and, the first time in a run, the notice line in
+// the chat history (when the NetPlay window is open).
+void LogNetError(const char* sub, const RuntimeError& err);
+void SetNetErrorNotice(void (*notice)());
+
+// The NetPlay window's handler: each failed step is logged and the procedure goes on.
+class NetErrorHandler {
+ public:
+  explicit NetErrorHandler(const char* sub) : sub_(sub) {}
+  template <class F>
+  bool Step(F&& fn) {
+    try {
+      std::forward<F>(fn)();
+      return true;
+    } catch (const std::exception& e) {
+      ++failures_;
+      LogNetError(sub_, ToRuntimeError(e));
+      return false;
+    }
+  }
+  template <class F>
+  bool Test(F&& cond) {
+    try {
+      return static_cast<bool>(std::forward<F>(cond)());
+    } catch (const std::exception& e) {
+      ++failures_;
+      LogNetError(sub_, ToRuntimeError(e));
+      return false;
+    }
+  }
+  int Failures() const { return failures_; }
+
+ private:
+  const char* sub_;
+  int failures_ = 0;
+};
