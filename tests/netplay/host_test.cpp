@@ -1,0 +1,341 @@
+// The host's NetPlay window against scripted raw clients on 127.0.0.1: joining, the relay,
+// node slots, departures, seats, booting and the catch-up of a late joiner.
+#include "netplay/frmconnect.h"
+#include "platform/files.h"
+#include "rules/board.h"
+#include "rules/savegame.h"
+#include "tests/netplay/netfixture.h"
+
+namespace {
+using nettest::Peer;
+using nettest::Pump;
+using nettest::S;
+using nettest::WaitFor;
+using nettest::Z;
+
+class HostTest : public nettest::NetTest {
+ protected:
+  // Everything a peer got after its own joining, in order.
+  static std::vector<std::string> After(Peer& p, std::size_t from) {
+    auto m = p.Messages();
+    return std::vector<std::string>(m.begin() + static_cast<long>(std::min(from, m.size())), m.end());
+  }
+};
+
+TEST_F(HostTest, OpensListeningWithItsOwnEntryAndSeatLabels) {
+  shell_.settings["ChatTop"] = "1500";
+  shell_.settings["ChatLeft"] = "3000";
+  Host("Ann");
+  frmChat& f = ChatForm();
+  EXPECT_FALSE(shell_.netMenu);
+  EXPECT_GT(f.ListeningPort(), 0);
+  EXPECT_TRUE(f.cmdChat->isEnabled());
+  EXPECT_EQ(f.geometry().top(), 100);
+  EXPECT_EQ(f.geometry().left(), 200);
+  ASSERT_EQ(f.lstNodes->count(), 1);
+  EXPECT_EQ(f.lstNodes->item(0)->text().toStdString(), "Ann (host/you)");
+  EXPECT_TRUE(f.lstNodes->item(0)->isSelected());
+  EXPECT_EQ(f.lblPlayerName[0]->text().toStdString(), "Ann(host/you)");
+  EXPECT_EQ(History().rfind("Hosting as 'Ann' on IP=", 0), 0u);
+  EXPECT_NE(History().find(", Port=0 ...\r\n\r\n"), std::string::npos);
+}
+
+TEST_F(HostTest, AJoinIsAnnouncedListedAndSeated) {
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  auto m = bob->WaitMessages(4);
+  const std::vector<std::string> expected = {
+      "GYNI}1", "GMSG}     *** Bob has joined.", "GCNL}1" + S + "Ann" + S + "Bob",
+      "GCNC}0" + S + "0" + S + "0" + S + "0" + S + "0" + S + "0" + S + "0" + S + "0"};
+  EXPECT_EQ(m, expected);  // no game runs: no game is sent
+  EXPECT_NE(History().find("\r\n     *** Bob has joined.\r\n\r\n"), std::string::npos);
+  ASSERT_EQ(ChatForm().lstNodes->count(), 2);
+  EXPECT_EQ(ChatForm().lstNodes->item(1)->text().toStdString(), "Bob");
+}
+
+TEST_F(HostTest, GameMessagesAreQueuedAndRelayedToEveryOtherClient) {
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  auto cyd = Join(port, "Cyd", 2);
+  const std::size_t b0 = bob->Messages().size(), c0 = cyd->Messages().size();
+  const std::string gupm = "GUPM}8" + S + "13" + S + "8" + S + "12";
+  bob->Send(Z(gupm) + Z("GUGS}2"));
+  cyd->Send(Z("GRES}3"));
+  WaitFor([&] { return cyd->Messages().size() >= c0 + 2 && bob->Messages().size() >= b0 + 1; });
+  Pump(30);
+  EXPECT_EQ(After(*cyd, c0), (std::vector<std::string>{gupm, "GUGS}2"}));
+  EXPECT_EQ(After(*bob, b0), (std::vector<std::string>{"GRES}3"}));
+  ASSERT_EQ(GameQCount, 3);
+  EXPECT_EQ(GameQ(1), gupm);
+  EXPECT_EQ(GameQ(2), "GUGS}2");
+  EXPECT_EQ(GameQ(3), "GRES}3");
+  EXPECT_EQ(GameState, 0);  // nothing applied inside the socket event
+}
+
+TEST_F(HostTest, ChatIsShownAndSentBackToAllUnderTheSendersOwnNode) {
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  auto cyd = Join(port, "Cyd", 2);
+  const std::size_t b0 = bob->Messages().size(), c0 = cyd->Messages().size();
+  // A client names only its text: it cannot speak for another node.
+  cyd->Send(Z("GCHT}1" + S + "a}b"));
+  WaitFor([&] { return bob->Messages().size() > b0 && cyd->Messages().size() > c0; });
+  EXPECT_EQ(After(*bob, b0), (std::vector<std::string>{"GCHT}2" + S + "1" + S + "a}b"}));
+  EXPECT_EQ(After(*cyd, c0), After(*bob, b0));
+  const auto& runs = ChatForm().HistoryRuns();
+  EXPECT_EQ(runs[runs.size() - 2].text, "Cyd: ");
+  EXPECT_EQ(runs.back().text, "1" + S + "a}b\r\n");
+  EXPECT_EQ(runs.back().color, Rgb(0, 127, 0));  // Cyd plays no seat
+  // The host's own line: shown at once, in italics, and sent as node 0.
+  ChatForm().txtChat->setText(" Hi ");
+  ChatForm().cmdChat->click();
+  EXPECT_EQ(bob->WaitMessages(b0 + 2).back(), "GCHT}0" + S + "Hi");
+  EXPECT_EQ(runs[runs.size() - 2].text, " \xBB" "Ann: ");
+  EXPECT_TRUE(runs.back().italic);
+  EXPECT_EQ(runs.back().color, Rgb(255, 255, 255));  // Ann plays White
+}
+
+TEST_F(HostTest, ALeavingNodeFreesItsSlotAndItsSeats) {
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  auto cyd = Join(port, "Cyd", 2);
+  auto dan = Join(port, "Dan", 3);
+  SeatNode(2) = 2;  // Cyd plays Black
+  const std::size_t b0 = bob->Messages().size();
+  cyd->Close();
+  WaitFor([] { return NodeActive(2) == VFalse && !ChatForm().HistoryText().empty(); });
+  const auto m = bob->WaitMessages(b0 + 3);
+  EXPECT_EQ(After(*bob, b0), (std::vector<std::string>{
+                                 "GMSG}     *** Cyd has disconnected",
+                                 "GCNC}0" + S + "0" + S + "0" + S + "0" + S + "0" + S + "0" + S + "0" + S + "0",
+                                 "GCNL}3" + S + "Ann" + S + "Bob" + S + "\xFF" + S + "Dan"}));
+  EXPECT_EQ(SeatNode(2), 0);
+  EXPECT_EQ(NodeName(2), "");
+  EXPECT_NE(History().find("\r\n     *** Cyd has disconnected\r\n\r\n"), std::string::npos);
+  // The next client takes the free slot; the count stays.
+  auto eve = Join(port, "Eve", 2);
+  EXPECT_EQ(NodeCount, 3);
+  // A client that plays no seat only changes the node list.
+  const std::size_t b1 = bob->Messages().size();
+  dan->Close();
+  bob->WaitMessages(b1 + 2);
+  Pump(20);
+  EXPECT_EQ(After(*bob, b1), (std::vector<std::string>{"GMSG}     *** Dan has disconnected",
+                                                      "GCNL}3" + S + "Ann" + S + "Bob" + S + "Eve" + S + "\xFF"}));
+}
+
+TEST_F(HostTest, AClientLeavingBeforeItsNameIsAnnouncedWithoutOne) {
+  const int port = Host("Ann");
+  Peer p;
+  p.Connect(port);
+  p.WaitMessages(1);
+  p.Close();
+  WaitFor([] { return ChatForm().HistoryText().find("has disconnected") != std::string::npos; });
+  EXPECT_NE(History().find("     *** " + std::string() + " has disconnected"), std::string::npos);
+}
+
+struct SeatCase {
+  const char* name;
+  void (frmChat::*button)(int);
+  int seat, currentTeam, state;
+  int type;
+  std::string line;
+  bool toComputer;
+};
+
+TEST_F(HostTest, SeatButtonsSendTheTableTheLineAndAComputerTurn) {
+  const std::vector<SeatCase> cases = {
+      {"Def on Red to move, target shown", &frmChat::cmdDef_Click, 3, 4, 2, 3,
+       "     *** Red is now controlled by the Computer (Defensive)", true},
+      {"Agr on a seat not to move", &frmChat::cmdAgr_Click, 1, 1, 1, 1,
+       "     *** Blue is now controlled by the Computer (Aggressive)", false},
+      {"Bal while no turn runs", &frmChat::cmdBal_Click, 0, 1, 9, 2,
+       "     *** White is now controlled by the Computer (Balanced)", false},
+  };
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerType.Fill(0);
+    SeatNode.Fill(0);
+    SeatNode(c.seat) = 1;
+    CurrentTeam = c.currentTeam;
+    GameState = c.state;
+    const std::size_t b0 = bob->Messages().size();
+    (ChatForm().*c.button)(c.seat);
+    std::vector<std::string> want = {"GCNC}" + net::SeatTableText(), "GMSG}" + c.line};
+    if (c.toComputer) want.push_back("GUGS}8");
+    bob->WaitMessages(b0 + want.size());
+    Pump(20);
+    EXPECT_EQ(After(*bob, b0), want);
+    EXPECT_EQ(PlayerType(c.seat), c.type);
+    EXPECT_EQ(SeatNode(c.seat), 0);
+    EXPECT_EQ(GameState, c.toComputer ? 8 : c.state);
+  }
+}
+
+TEST_F(HostTest, AssignGivesTheSeatToTheSelectedNode) {
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  frmChat& f = ChatForm();
+  f.lstNodes->clearSelection();
+  f.lstNodes->setCurrentItem(nullptr);
+  const std::size_t b0 = bob->Messages().size();
+  f.cmdAssign[1]->click();  // nothing selected: nothing happens
+  Pump(20);
+  EXPECT_EQ(bob->Messages().size(), b0);
+  f.lstNodes->setCurrentRow(1);
+  PlayerType(1) = 2;
+  f.cmdAssign[1]->click();
+  bob->WaitMessages(b0 + 2);
+  EXPECT_EQ(After(*bob, b0), (std::vector<std::string>{"GCNC}" + net::SeatTableText(),
+                                                      "GMSG}     *** Blue is now controlled by Bob"}));
+  EXPECT_EQ(PlayerType(1), 0);
+  EXPECT_EQ(SeatNode(1), 1);
+  EXPECT_EQ(f.lblPlayerName[1]->text().toStdString(), "Bob");
+}
+
+TEST_F(HostTest, BootAsksForAReasonAndSendsItAsTyped) {
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  frmChat& f = ChatForm();
+  std::vector<std::string> prompts;
+  std::vector<std::string> answers = {"   ", " too slow "};
+  SetInputBoxHandler([&](const std::string& prompt, const std::string& title, const std::string&) {
+    EXPECT_EQ(title, "Boot User");
+    prompts.push_back(prompt);
+    std::string a = answers.front();
+    answers.erase(answers.begin());
+    return a;
+  });
+  const std::size_t b0 = bob->Messages().size();
+  f.lstNodes->setCurrentRow(0);  // the host itself: nothing
+  f.cmdBoot->click();
+  f.lstNodes->setCurrentRow(1);
+  f.cmdBoot->click();  // blank answer: nothing
+  Pump(20);
+  EXPECT_EQ(bob->Messages().size(), b0);
+  f.lstNodes->setCurrentRow(1);
+  f.cmdBoot->click();
+  EXPECT_EQ(bob->WaitMessages(b0 + 1).back(), "GBOO}1" + S + " too slow ");
+  ASSERT_EQ(prompts.size(), 2u);
+  EXPECT_EQ(prompts[0], "Reason for booting 'Bob' ...\r\n  (leave blank to cancel)");
+}
+
+TEST_F(HostTest, AFloodingClientIsCutOffAndAnnouncedAsGone) {
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  auto cyd = Join(port, "Cyd", 2);
+  const std::size_t c0 = cyd->Messages().size();
+  bob->Send(std::string(kMaxRecvBuffer + 10, 'A'));
+  WaitFor([] { return NodeActive(1) == VFalse; });
+  WaitFor([&] { return !bob->Connected(); });
+  EXPECT_NE(NetLog().find("ErrNum = 7\r\n"), std::string::npos);
+  EXPECT_EQ(cyd->WaitMessages(c0 + 1)[c0], "GMSG}     *** Bob has disconnected");
+  EXPECT_TRUE(RecvBuffer(1).empty());
+}
+
+TEST_F(HostTest, ALateJoinerGetsTheSeatsTheGameTheSquaresAndTheState) {
+  OpenPack();
+  LoadNewGameData();
+  GameName = "Late";
+  GameType = 2;
+  KingCaptureRule = 3;
+  RoundNumber = 4;
+  CurrentTeam = TeamWhite;
+  PlayerType(3) = 2;
+  GameState = StatePickTarget;
+  MoveFromX = 8, MoveFromY = 13, MoveToX = 0, MoveToY = 0;
+  ovtest::WriteFile(AppPath + "nptemp.dat", "old");
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  auto m = bob->WaitMessages(7);
+  ASSERT_EQ(m.size(), 7u);
+  EXPECT_EQ(m[3], "GCNC}" + net::SeatTableText());
+  ASSERT_EQ(m[4].rfind("GLGF}", 0), 0u);
+  ASSERT_TRUE(SaveGame(AppPath + "own.ovc"));
+  CDataPacker().UnpackFile(PackerTag, AppPath + "own.ovc", AppPath + "own.txt");
+  EXPECT_EQ(m[4].substr(5), ovtest::ReadFile(AppPath + "own.txt"));
+  EXPECT_EQ(m[5], "GUPM}8" + S + "13" + S + "0" + S + "0");
+  EXPECT_EQ(m[6], "GUGS}2");
+  EXPECT_FALSE(plat::FileExists(AppPath + "nptemp.dat"));
+  EXPECT_FALSE(plat::FileExists(AppPath + "nptemp2.dat"));
+}
+
+TEST_F(HostTest, ExitAsksClosesEveryLinkAndSavesThePlace) {
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  ovtest::Boxes::Answer(vbNo);
+  ChatForm().cmdExit->click();
+  ASSERT_TRUE(ChatFormExists());
+  EXPECT_EQ(NetMode, 2);
+  ovtest::Boxes::Answer(vbYes);
+  ChatForm().cmdExit->click();
+  Pump();
+  EXPECT_FALSE(ChatFormExists());
+  EXPECT_EQ(NetMode, 0);
+  EXPECT_TRUE(shell_.netMenu);
+  WaitFor([&] { return !bob->Connected(); });
+  EXPECT_EQ(shell_.settings["ChatWindow"], "0");
+  EXPECT_FALSE(shell_.settings["ChatWidth"].empty());
+  // Opening it again starts from node 1.
+  const int again = Host("Ann");
+  auto cyd = Join(again, "Cyd", 1);
+}
+
+// The connect dialog: what enables Connect and what it stores.
+TEST(ConnectDialog, EnablesConnectAndStoresTrimmedValues) {
+  ResetSharedState();
+  ResetNetState();
+  struct Case {
+    int mode;
+    const char* name;
+    const char* ip;
+    const char* port;
+    bool enabled;
+  };
+  const std::vector<Case> cases = {
+      {1, "", "", "5337", false},     {1, "Ann", "", "5337", true},  {1, "   ", "", "5337", false},
+      {1, "Ann", "", " ", false},     {3, "Ann", "", "5337", false}, {3, "Ann", "host", "5337", true},
+      {3, "Ann", " h ", "12ab", true},
+  };
+  for (const auto& c : cases) {
+    NetMode = c.mode;
+    frmConnect::SetScript([&](frmConnect& d) {
+      EXPECT_EQ(d.txtIP->isVisibleTo(&d), c.mode != 1);
+      EXPECT_EQ(d.lblConnectType->text().toStdString(), c.mode == 1 ? "Hosting ..." : "Connecting ...");
+      EXPECT_FALSE(d.cmdConnect->isEnabled());
+      d.txtName->setText(c.name);
+      d.txtIP->setText(c.ip);
+      d.txtPort->setText(c.port);
+      EXPECT_EQ(d.cmdConnect->isEnabled(), c.enabled) << c.name << "/" << c.ip << "/" << c.port;
+    });
+    frmConnect::ShowModal(nullptr);
+    EXPECT_EQ(NetMode, 0);  // closed without Connect
+  }
+  HostAddress = "kept";
+  NetMode = 1;
+  frmConnect::SetScript([](frmConnect& d) {
+    d.txtName->setText("  Ann ");
+    d.txtPort->setText(" 1 2x");
+    d.cmdConnect->click();
+  });
+  frmConnect::ShowModal(nullptr);
+  EXPECT_EQ(NetMode, 1);
+  EXPECT_EQ(MyName, "Ann");
+  EXPECT_EQ(NetPort, 12);
+  EXPECT_EQ(HostAddress, "kept");
+  NetMode = 3;
+  frmConnect::SetScript([](frmConnect& d) {
+    d.txtName->setText("Bob");
+    d.txtIP->setText(" 10.0.0.1 ");
+    d.txtPort->setText("99999999999");
+    d.cmdConnect->click();
+  });
+  frmConnect::ShowModal(nullptr);
+  EXPECT_EQ(NetMode, 3);
+  EXPECT_EQ(HostAddress, "10.0.0.1");
+  EXPECT_EQ(NetPort, 0);  // beyond 32 bits: stored as 0
+  frmConnect::SetScript({});
+}
+}  // namespace

@@ -1,0 +1,202 @@
+#pragma once
+// NetPlay against scripted raw TCP peers on 127.0.0.1: a test plays the other side byte by
+// byte, pumping events until what it waits for has happened.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "netplay/frmchat.h"
+#include "netplay/inputbox.h"
+#include "netplay/netstate.h"
+#include "platform/apppath.h"
+#include "platform/archive.h"
+#include "platform/msgbox.h"
+#include "rules/shared.h"
+#include "rules/shell.h"
+#include "rules/state.h"
+#include "tests/support/testenv.h"
+#include "turn/turn.h"
+
+namespace nettest {
+
+inline const std::string S = "\x01";  // FieldSep
+inline std::string Z(const std::string& msg) { return msg + std::string(1, '\0'); }
+
+// Lets socket and window events run, deferred deletes included.
+inline void Pump(int ms = 5) {
+  QTest::qWait(ms);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+// Pumps until `cond` holds (fails the test after a generous bound).
+inline bool WaitFor(const std::function<bool()>& cond) {
+  for (int i = 0; i < 2000; ++i) {
+    if (cond()) return true;
+    Pump(2);
+  }
+  ADD_FAILURE() << "condition not reached";
+  return false;
+}
+
+// The other end of one link, as raw bytes.
+class Peer {
+ public:
+  explicit Peer(QTcpSocket* s = nullptr) : s_(s ? s : new QTcpSocket) {
+    QObject::connect(s_.get(), &QTcpSocket::readyRead, [this] { Read(); });
+  }
+  void Connect(int port) {
+    s_->connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
+    WaitFor([this] { return s_->state() == QAbstractSocket::ConnectedState; });
+  }
+  void Send(const std::string& bytes) {
+    s_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    s_->flush();
+  }
+  // Complete messages received so far, in order.
+  std::vector<std::string> Messages() {
+    Read();
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    for (std::size_t at; (at = got_.find('\0', start)) != std::string::npos; start = at + 1)
+      out.push_back(got_.substr(start, at - start));
+    return out;
+  }
+  std::vector<std::string> WaitMessages(std::size_t n) {
+    WaitFor([&] { return Messages().size() >= n; });
+    return Messages();
+  }
+  // Messages from the n-th on, and forgets all received.
+  void Clear() { got_.clear(); }
+  bool Connected() const { return s_->state() == QAbstractSocket::ConnectedState; }
+  void Close() { s_->disconnectFromHost(); }
+  QTcpSocket& Socket() { return *s_; }
+
+ private:
+  void Read() {
+    const QByteArray b = s_->readAll();
+    got_.append(b.constData(), static_cast<std::size_t>(b.size()));
+  }
+  std::unique_ptr<QTcpSocket> s_;
+  std::string got_;
+};
+
+// Records the up-calls NetPlay makes into the shell.
+class RecordingShell : public ShellServices {
+ public:
+  std::map<std::string, std::string> settings;
+  std::vector<std::vector<int>> pieces;
+  bool netMenu = true, fileCommands = true, pause = true;
+  void ShowPiece(int x, int y, int x2, int y2) override { pieces.push_back({x, y, x2, y2}); }
+  void SetNetPlayMenuEnabled(bool on) override { netMenu = on; }
+  void SetGameFileCommandsEnabled(bool on) override { fileCommands = on; }
+  void SetPauseVisible(bool on) override { pause = on; }
+  std::string ReadSetting(const std::string& key) override { return settings.count(key) ? settings[key] : ""; }
+  void WriteSetting(const std::string& key, const std::string& value) override { settings[key] = value; }
+  void SendToAll(const std::string& msg, int except) override {
+    if (ChatFormExists()) ChatForm().SendToAll(msg, except);
+  }
+  void SendToClient(int node, const std::string& msg) override {
+    if (ChatFormExists()) ChatForm().SendToClient(node, msg);
+  }
+  void DoEvents() override { QCoreApplication::processEvents(); }
+};
+
+class NetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetGameState();
+    ResetSharedState();
+    ResetNetState();
+    ResetTurnState();
+    SetShell(&shell_);
+  }
+  void TearDown() override {
+    DestroyChatForm();
+    Pump();
+    SetInputBoxHandler({});
+    SetShell(nullptr);
+    if (DataArchive) {
+      DataArchive->CloseArchive(ArchiveHandle);
+      DataArchive.reset();
+    }
+  }
+  void OpenPack() {
+    DataArchive = std::make_unique<CDataArchive>();
+    ArchiveHandle = DataArchive->OpenArchive(ovtest::BuiltProgramFolder() + "r.cpd", AppPath + "temp", ArchiveTag,
+                                             PackerTag);
+  }
+  // Opens the window hosting as `name`; returns the port it listens on.
+  int Host(const std::string& name) {
+    NetMode = 1;
+    MyName = name;
+    NetPort = 0;  // any free port
+    ShowChatForm();
+    EXPECT_EQ(NetMode, 2);
+    return ChatForm().ListeningPort();
+  }
+  // A raw client that has joined the host as `name` (its greeting and the replies taken).
+  std::unique_ptr<Peer> Join(int port, const std::string& name, int expectNode) {
+    auto p = std::make_unique<Peer>();
+    p->Connect(port);
+    auto m = p->WaitMessages(1);
+    EXPECT_EQ(m[0], "GYNI}" + std::to_string(expectNode));
+    p->Send(Z("GMNI}" + name));
+    WaitFor([&] { return NodeName.UBound() >= expectNode && NodeName(expectNode) == name; });
+    // Every client has the new node list, and the new one its seat table after it.
+    const std::string list = NodeListMessage();
+    joined_.push_back(p.get());
+    for (Peer* q : joined_) {
+      if (!q->Connected()) continue;
+      WaitFor([&] {
+        auto m = q->Messages();
+        return std::find(m.begin(), m.end(), list) != m.end();
+      });
+    }
+    WaitFor([&] {
+      auto m = p->Messages();
+      return std::any_of(m.begin(), m.end(), [](const std::string& x) { return x.rfind("GCNC}", 0) == 0; });
+    });
+    return p;
+  }
+  // The node list the host sends for its tables now.
+  static std::string NodeListMessage() {
+    std::string t = "GCNL}" + std::to_string(NodeCount);
+    for (int n = 0; n <= NodeCount; ++n) t += S + (NodeActive(n) ? NodeName(n) : std::string("\xFF"));
+    return t;
+  }
+  // Opens the window joining a scripted host; returns the host's side of the link.
+  std::unique_ptr<Peer> Client(const std::string& name) {
+    server_ = std::make_unique<QTcpServer>();
+    server_->listen(QHostAddress::LocalHost, 0);
+    NetMode = 3;
+    MyName = name;
+    HostAddress = "127.0.0.1";
+    NetPort = server_->serverPort();
+    ShowChatForm();
+    WaitFor([&] { return server_->hasPendingConnections(); });
+    auto p = std::make_unique<Peer>(server_->nextPendingConnection());
+    WaitFor([] { return NetMode == 4; });
+    return p;
+  }
+  static std::string History() { return ChatForm().HistoryText(); }
+  static std::string NetLog() { return ovtest::ReadFile(ovtest::ProgramFolder() + "error_netplay.log"); }
+
+  RecordingShell shell_;
+  std::vector<Peer*> joined_;
+  std::unique_ptr<QTcpServer> server_;
+};
+
+}  // namespace nettest
