@@ -1,7 +1,9 @@
 // GetAImove: every legal move of the seat to move is played on the scratch board and scored
 // from the seat's personality, then a fixed cascade of rules picks one.
 #include <array>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 
@@ -62,6 +64,85 @@ bool IsDefensiveOpeningPawn(int x, int y) {
   return ((x == 3 || x == 13) && evenPlace(y)) || ((y == 3 || y == 13) && evenPlace(x));
 }
 
+// The threat tests of every square on the position before the move (Board), each worked out
+// the first time it is asked for. A move changes only a few squares, and a test can only
+// change with a square on its lines or a knight's jump away, so every other square of the
+// scan takes its answer from here.
+class BaseThreats {
+ public:
+  static constexpr int kMaxChanged = 6;
+
+  // Compares `played` (the scratch board after the move) with the kept position and lists the
+  // squares that differ; false when there are too many to be worth it. The kept position is
+  // taken anew from Board whenever it no longer matches (first move, Board or GameType
+  // changed while events ran).
+  bool Compare(const ThreatBoard& played) {
+    if (!valid_ || gameType_ != GameType) Reset();
+    changedCount_ = played.Diff(board_, changed_.data(), kMaxChanged);
+    if (changedCount_ > kMaxChanged) {
+      Reset();
+      changedCount_ = played.Diff(board_, changed_.data(), kMaxChanged);
+    }
+    return changedCount_ <= kMaxChanged;
+  }
+  // Whether a square's tests may differ from the kept ones after the move last compared.
+  bool Touched(int x, int y) const {
+    for (int k = 0; k < changedCount_; ++k)
+      if (Reaches(x, y, changed_[k].X, changed_[k].Y)) return true;
+    return false;
+  }
+  bool Threat(int x, int y) { return Answer(full_, x, y, true); }
+  bool MoatlessThreat(int x, int y) { return Answer(moatless_, x, y, false); }
+
+ private:
+  using Answers = std::array<signed char, kSquares>;  // -1 not yet worked out
+
+  void Reset() {
+    board_.Load(Board);
+    gameType_ = GameType;
+    valid_ = true;
+    full_.fill(-1);
+    moatless_.fill(-1);
+  }
+  bool IsChanged(int x, int y) const {
+    for (int k = 0; k < changedCount_; ++k)
+      if (changed_[k].X == x && changed_[k].Y == y) return true;
+    return false;
+  }
+  // Whether the tests of (x, y) can look at the changed square (cx, cy): the square itself,
+  // a neighbour, a knight's jump, or a square along one of its lines that no unchanged piece
+  // or off-board square hides (an unchanged square stops a ray alike on both boards).
+  bool Reaches(int x, int y, int cx, int cy) const {
+    if (!InReach(x, y, cx, cy)) return false;
+    const int dx = cx - x, dy = cy - y;
+    const int adx = std::abs(dx), ady = std::abs(dy);
+    if (adx + ady == 3 && adx != 0 && ady != 0) return true;  // a knight's jump
+    const int dist = adx > ady ? adx : ady;
+    const int sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
+    for (int d = 1; d < dist; ++d) {
+      const int qx = x + d * sx, qy = y + d * sy;
+      const ThreatBoard::Square& q = board_.At(qx, qy);
+      if ((q.Region == RegionOff || q.Piece != PieceNone) && !IsChanged(qx, qy)) return false;
+    }
+    return true;
+  }
+  bool Answer(Answers& a, int x, int y, bool full) {
+    signed char& c = a[static_cast<std::size_t>(y * 17 + x)];
+    if (c < 0) {
+      int ax = 0, ay = 0;
+      c = board_.FindAttacker(x, y, full, ax, ay) ? 1 : 0;
+    }
+    return c != 0;
+  }
+
+  ThreatBoard board_;
+  int gameType_ = 0;
+  bool valid_ = false;
+  Answers full_{}, moatless_{};
+  std::array<SquareRef, kMaxChanged> changed_{};
+  int changedCount_ = 0;
+};
+
 // The state of one call.
 struct Call {
   ErrorHandler h{"modOSV", "GetAImove"};
@@ -74,6 +155,7 @@ struct Call {
   std::int32_t shortCount = 0;
   std::string caption;
   ThreatBoard threatBoard;  // AIboard as the threat tests walk it
+  BaseThreats base;
 
   std::int32_t Choose(std::int32_t m, const std::string& label) {
     if (Logging()) {
@@ -140,13 +222,16 @@ void Call::ScoreMove(int i, int n) {
   });
 
   threatBoard.Load(AIboard);
+  // With the log written every test runs in full, for its "Threat from" line.
+  const bool shared = !Logging() && base.Compare(threatBoard);
   const BoardSquare* const grid = &AIboard(0, 0);
   for (int y = 0; y <= 16; ++y)
     for (int x = 0; x <= 16; ++x) {
       const BoardSquare& s = grid[y * 17 + x];
       if (s.Piece <= 0) continue;
+      const bool fresh = !shared || base.Touched(x, y);
       h.Step([&] {
-        if (TestThreatOn(threatBoard, x, y)) {
+        if (fresh ? TestThreatOn(threatBoard, x, y) != VFalse : base.Threat(x, y)) {
           if (s.Team == CurrentTeam) {
             const std::int32_t v = AIvalue(p, AIdanger, s.Piece);
             MoveList(i).DangerScore += v;
@@ -156,7 +241,8 @@ void Call::ScoreMove(int i, int n) {
             MoveList(i).ThreatScore += v;
             if (Logging()) AiLog("          Threaten at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
           }
-        } else if (IsEnemy(enemies, s.Team) && TestMoatlessThreatOn(threatBoard, x, y)) {
+        } else if (IsEnemy(enemies, s.Team) &&
+                   (fresh ? TestMoatlessThreatOn(threatBoard, x, y) != VFalse : base.MoatlessThreat(x, y))) {
           const std::int32_t v = AIvalue(p, AIweakThreat, s.Piece);
           MoveList(i).WeakThreatScore += v;
           if (Logging()) AiLog("          Give Weak Threat at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
@@ -191,9 +277,11 @@ void Call::ScoreMove(int i, int n) {
 
   h.Step([&] {
     const long long pct = std::llround(std::nearbyint(static_cast<double>(i) / n * 100.0));
-    char buf[48];
-    const int len = std::snprintf(buf, sizeof buf, "Evaluating Moves (%lld%%)", pct);
-    caption.assign(buf, static_cast<std::size_t>(len));  // the buffer is kept from move to move
+    char digits[24];  // whole number of the percentage
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, pct);
+    caption.assign("Evaluating Moves (");  // the buffer is kept from move to move
+    caption.append(digits, static_cast<std::size_t>(r.ptr - digits));
+    caption.append("%)");
     Shell().SetPieceLineCaption(caption);
   });
   h.Step([] { Shell().DoEvents(); });

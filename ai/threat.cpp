@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "ai/ai.h"
@@ -96,6 +97,20 @@ void ThreatBoard::Load(const BoardGrid& grid) {
     Square* row = &sq_[static_cast<std::size_t>((y + kFrame) * kStride + kFrame)];
     for (int x = 0; x <= 16; ++x, ++g) row[x] = {g->Team, g->Piece, g->Region, g->Owner};
   }
+}
+
+int ThreatBoard::Diff(const ThreatBoard& other, SquareRef* out, int max) const {
+  int n = 0;
+  for (int y = 0; y <= 16; ++y) {
+    // Most rows are alike: compared whole first.
+    if (std::memcmp(&At(0, y), &other.At(0, y), 17 * sizeof(Square)) == 0) continue;
+    for (int x = 0; x <= 16; ++x) {
+      if (At(x, y) == other.At(x, y)) continue;
+      if (n == max) return max + 1;
+      out[n++] = {x, y};
+    }
+  }
+  return n;
 }
 
 // The frame squares are off the board, so the walks below stop or pass over them exactly as
