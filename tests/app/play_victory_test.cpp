@@ -65,7 +65,7 @@ TEST_F(Victory, WordsOfOneWinnerCentredOfTwoSideBySide) {
     EXPECT_FALSE(MouseClicked);
     EXPECT_EQ(FlagTime, 0.0);
     for (auto [x, team] : c.words) EXPECT_EQ(BoardPictures::Back(x + 135, 347), Opaque(playtest::WordColour(team))) << x;
-    if (c.coWinner == 0) EXPECT_EQ(BoardPictures::Back(20, 347), playtest::kVictoryColour);
+    if (c.coWinner == 0) { EXPECT_EQ(BoardPictures::Back(20, 347), playtest::kVictoryColour); }
   }
 }
 

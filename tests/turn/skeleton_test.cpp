@@ -292,8 +292,8 @@ TEST_P(Skeleton, EveryBranchUnderEveryApplier) {
     EXPECT_TRUE(RedrawBoard);
     EXPECT_TRUE(shell.sent.empty());
     EXPECT_EQ(ErrorBlocks("frmMain", kApplierName[who]) + ErrorBlocks("modOSV", kApplierName[who]), 0);
-    if (who == Received) EXPECT_EQ(NetMoveMsg, "unchanged");
-    if (who == Person) EXPECT_EQ(NetMoveMsg, "GAMV}0\x01" "0\x01" "0");
+    if (who == Received) { EXPECT_EQ(NetMoveMsg, "unchanged"); }
+    if (who == Person) { EXPECT_EQ(NetMoveMsg, "GAMV}0\x01" "0\x01" "0"); }
     if (GameState != StateVictory) {
       EXPECT_EQ(CurrentTeam, TeamBlue);
       EXPECT_EQ(RoundNumber, 1);
@@ -335,7 +335,7 @@ TEST_F(TurnTest, ACapturedPieceOfNoTeamIsLoggedAndRemovesNobody) {
   EXPECT_EQ(At(8, 12).Piece, PieceRook);
   for (int y = 0; y <= 16; ++y)
     for (int x = 0; x <= 16; ++x)
-      if (Board(x, y).Piece == 0) EXPECT_EQ(Board(x, y).Team, 0) << x << "," << y;
+      if (Board(x, y).Piece == 0) { EXPECT_EQ(Board(x, y).Team, 0) << x << "," << y; }
   EXPECT_EQ(CurrentTeam, TeamBlue);
 }
 }  // namespace
