@@ -1,6 +1,7 @@
 #include "netplay/frmchat.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <QLabel>
@@ -143,7 +144,7 @@ frmChat::frmChat() : QWidget(nullptr) {
     const int top = 480 + 360 * i;
     cmdAssign[i] = MakeButton(this, "\xBB\xBB", 1920, top, 375, 255);
     lblSeat[i] = MakeLabel(this, seats[i], 2400, top, 615, 255, true);
-    lblPlayerName[i] = MakeLabel(this, "PlayerName", 3120, top, 2655, 255, true);
+    lblPlayerName[i] = MakeLabel(this, "PlayerName", 3120, top, 2655, 255);
     for (QLabel* l : {lblSeat[i], lblPlayerName[i]}) {
       QPalette p = l->palette();
       p.setColor(QPalette::WindowText, colours[i]);
@@ -174,10 +175,6 @@ frmChat::frmChat() : QWidget(nullptr) {
   connect(cmdBoot, &QPushButton::clicked, this, [this] { cmdBoot_Click(); });
   connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
   connect(cmdChat, &QPushButton::clicked, this, [this] { cmdChat_Click(); });
-  // Enter in the window sends the line, as the default button does.
-  connect(txtChat, &QLineEdit::returnPressed, this, [this] {
-    if (cmdChat->isEnabled()) cmdChat->click();
-  });
   SetNetErrorNotice(ShowNotice);
 }
 
@@ -368,6 +365,19 @@ void frmChat::closeEvent(QCloseEvent* event) {
 
 void frmChat::cmdExit_Click() { close(); }
 
+// Enter presses the focused button, or else the default button "&Chat".
+void frmChat::keyPressEvent(QKeyEvent* event) {
+  if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled())
+    b->click();
+  else if (cmdChat->isEnabled())
+    cmdChat->click();
+  event->accept();
+}
+
 int frmChat::ListeningPort() const { return listener_ && listener_->isListening() ? listener_->serverPort() : 0; }
 
 // ---------------------------------------------------------------------------------------
@@ -379,6 +389,8 @@ QTcpSocket* frmChat::Socket(int Index) const {
 }
 
 void frmChat::Watch(QTcpSocket* s, int Index) {
+  // While a handler of this socket runs, what arrives waits in the socket: bounded there too.
+  s->setReadBufferSize(static_cast<qint64>(kMaxRecvBuffer));
   connect(s, &QTcpSocket::connected, this, [this, Index] { comm_Connect(Index); });
   connect(s, &QTcpSocket::readyRead, this, [this, Index] { comm_DataArrival(Index); });
   connect(s, &QTcpSocket::disconnected, this, [this, Index] { comm_Close(Index); });

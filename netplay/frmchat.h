@@ -94,6 +94,7 @@ class frmChat : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QTcpServer* listener_ = nullptr;

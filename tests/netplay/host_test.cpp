@@ -339,3 +339,22 @@ TEST(ConnectDialog, EnablesConnectAndStoresTrimmedValues) {
   frmConnect::SetScript({});
 }
 }  // namespace
+
+namespace {
+TEST(ConnectDialog, EnterDoesNothingWhileConnectIsDisabledAndEscCancels) {
+  ResetSharedState();
+  NetMode = 3;
+  bool stillOpen = false;
+  frmConnect::SetScript([&](frmConnect& d) {
+    d.show();
+    d.txtIP->setText("");
+    QTest::keyClick(&d, Qt::Key_Return);
+    stillOpen = d.isVisible();
+    QTest::keyClick(&d, Qt::Key_Escape);
+  });
+  frmConnect::ShowModal(nullptr);
+  frmConnect::SetScript({});
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(NetMode, 0);
+}
+}  // namespace

@@ -122,3 +122,28 @@ TEST_F(WindowTest, ClosingSavesItsPlaceAndAMaximisedStateAsTwo) {
   EXPECT_EQ(shell_.settings["ChatHeight"], "5700");
 }
 }  // namespace
+
+namespace {
+TEST_F(WindowTest, EnterInTheChatLineSendsItOnce) {
+  ChatForm().txtChat->setText("once");
+  const std::size_t runs = ChatForm().HistoryRuns().size();
+  QTest::keyClick(ChatForm().txtChat, Qt::Key_Return);
+  EXPECT_EQ(ChatForm().HistoryRuns().size(), runs + 2);
+  EXPECT_EQ(ChatForm().txtChat->text().toStdString(), "");
+}
+
+class ListenTest : public nettest::NetTest {};
+
+TEST_F(ListenTest, APortInUseIsLoggedAndTheHostingLineStillShows) {
+  QTcpServer taken;
+  ASSERT_TRUE(taken.listen(QHostAddress::Any, 0));
+  NetMode = 1;
+  MyName = "Ann";
+  NetPort = taken.serverPort();
+  ShowChatForm();
+  EXPECT_EQ(NetMode, 2);
+  EXPECT_NE(NetLog().find("Sub = Form.Load\r\nErrNum = 10048\r\n"), std::string::npos);
+  EXPECT_NE(History().find("Hosting as 'Ann' on IP="), std::string::npos);
+  EXPECT_NE(History().find("A NetPlay error has been detected."), std::string::npos);
+}
+}  // namespace
