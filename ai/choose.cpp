@@ -1,6 +1,7 @@
 // GetAImove: every legal move of the seat to move is played on the scratch board and scored
 // from the seat's personality, then a fixed cascade of rules picks one.
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -83,14 +84,12 @@ class BaseThreats {
       Reset();
       changedCount_ = played.Diff(board_, changed_.data(), kMaxChanged);
     }
-    return changedCount_ <= kMaxChanged;
+    if (changedCount_ > kMaxChanged) return false;
+    MarkReach();
+    return true;
   }
   // Whether a square's tests may differ from the kept ones after the move last compared.
-  bool Touched(int x, int y) const {
-    for (int k = 0; k < changedCount_; ++k)
-      if (Reaches(x, y, changed_[k].X, changed_[k].Y)) return true;
-    return false;
-  }
+  bool Touched(int x, int y) const { return reach_[static_cast<std::size_t>(y * 17 + x)] == stamp_; }
   bool Threat(int x, int y) { return Answer(full_, x, y, true); }
   bool MoatlessThreat(int x, int y) { return Answer(moatless_, x, y, false); }
 
@@ -109,22 +108,30 @@ class BaseThreats {
       if (changed_[k].X == x && changed_[k].Y == y) return true;
     return false;
   }
-  // Whether the tests of (x, y) can look at the changed square (cx, cy): the square itself,
-  // a neighbour, a knight's jump, or a square along one of its lines that no unchanged piece
-  // or off-board square hides (an unchanged square stops a ray alike on both boards).
-  bool Reaches(int x, int y, int cx, int cy) const {
-    if (!InReach(x, y, cx, cy)) return false;
-    const int dx = cx - x, dy = cy - y;
-    const int adx = std::abs(dx), ady = std::abs(dy);
-    if (adx + ady == 3 && adx != 0 && ady != 0) return true;  // a knight's jump
-    const int dist = adx > ady ? adx : ady;
-    const int sx = (dx > 0) - (dx < 0), sy = (dy > 0) - (dy < 0);
-    for (int d = 1; d < dist; ++d) {
-      const int qx = x + d * sx, qy = y + d * sy;
-      const ThreatBoard::Square& q = board_.At(qx, qy);
-      if ((q.Region == RegionOff || q.Piece != PieceNone) && !IsChanged(qx, qy)) return false;
+  void Mark(int x, int y) { reach_[static_cast<std::size_t>(y * 17 + x)] = stamp_; }
+  // Marks every square whose tests can look at a changed square: the changed square itself,
+  // its knight squares, and the squares along its eight lines up to and including the first
+  // unchanged piece or off-board square (an unchanged square stops a ray alike on both
+  // boards, and a ray runs the same way in both directions).
+  void MarkReach() {
+    if (++stamp_ == 0) {
+      reach_.fill(0);
+      stamp_ = 1;
     }
-    return true;
+    static constexpr int kLines[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+    static constexpr int kJumps[8][2] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+    for (int k = 0; k < changedCount_; ++k) {
+      const int cx = changed_[k].X, cy = changed_[k].Y;
+      Mark(cx, cy);
+      for (const auto& j : kJumps)
+        if (BoardGrid::InRange(cx + j[0], cy + j[1])) Mark(cx + j[0], cy + j[1]);
+      for (const auto& l : kLines)
+        for (int qx = cx + l[0], qy = cy + l[1]; BoardGrid::InRange(qx, qy); qx += l[0], qy += l[1]) {
+          Mark(qx, qy);
+          const ThreatBoard::Square& q = board_.At(qx, qy);
+          if ((q.Region == RegionOff || q.Piece != PieceNone) && !IsChanged(qx, qy)) break;
+        }
+    }
   }
   bool Answer(Answers& a, int x, int y, bool full) {
     signed char& c = a[static_cast<std::size_t>(y * 17 + x)];
@@ -141,6 +148,8 @@ class BaseThreats {
   Answers full_{}, moatless_{};
   std::array<SquareRef, kMaxChanged> changed_{};
   int changedCount_ = 0;
+  std::array<std::uint32_t, kSquares> reach_{};  // == stamp_: marked for the last move
+  std::uint32_t stamp_ = 0;
 };
 
 // The state of one call.
@@ -156,6 +165,7 @@ struct Call {
   std::string caption;
   ThreatBoard threatBoard;  // AIboard as the threat tests walk it
   BaseThreats base;
+  std::array<SquareRef, kSquares> pieces;  // the scan's squares of one move
 
   std::int32_t Choose(std::int32_t m, const std::string& label) {
     if (Logging()) {
@@ -186,20 +196,15 @@ void Call::ScoreMove(int i, int n) {
     });
   }
 
-  // The position is rebuilt for every move instead of undoing the last one.
-  // Both grids are whole 17 x 17 blocks laid out row by row, walked here in that order.
+  // The position is rebuilt for every move instead of undoing the last one; the threat
+  // tests' copy is filled in the same pass.
   h.Step([&] {
-    const BoardSquare* b = &Board(0, 0);
-    BoardSquare* a = &AIboard(0, 0);
-    for (int k = 0; k < kSquares; ++k) {
-      a[k].Team = b[k].Team;
-      a[k].Piece = b[k].Piece;
-      a[k].Region = b[k].Region;
-      a[k].Owner = b[k].Owner;
-    }
-    if (i == 1)
+    threatBoard.LoadAlso(Board, AIboard);
+    if (i == 1) {
+      const BoardSquare* b = &Board(0, 0);  // the grid's squares lie row by row
       for (int k = 0; k < kSquares; ++k)
         if (b[k].Piece > 0) ++pieceCount;
+    }
   });
 
   h.Step([&] {
@@ -221,34 +226,40 @@ void Call::ScoreMove(int i, int n) {
     from.Team = TeamNone;
   });
 
-  threatBoard.Load(AIboard);
+  // The move changed at most its two squares of AIboard.
+  threatBoard.Sync(AIboard, fx, fy);
+  threatBoard.Sync(AIboard, tx, ty);
   // With the log written every test runs in full, for its "Threat from" line.
   const bool shared = !Logging() && base.Compare(threatBoard);
-  const BoardSquare* const grid = &AIboard(0, 0);
+  // The squares that hold a piece, in board order; nothing below changes the board.
+  int pieceSquares = 0;
   for (int y = 0; y <= 16; ++y)
-    for (int x = 0; x <= 16; ++x) {
-      const BoardSquare& s = grid[y * 17 + x];
-      if (s.Piece <= 0) continue;
-      const bool fresh = !shared || base.Touched(x, y);
-      h.Step([&] {
-        if (fresh ? TestThreatOn(threatBoard, x, y) != VFalse : base.Threat(x, y)) {
-          if (s.Team == CurrentTeam) {
-            const std::int32_t v = AIvalue(p, AIdanger, s.Piece);
-            MoveList(i).DangerScore += v;
-            if (Logging()) AiLog("          * Danger at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
-          } else if (IsEnemy(enemies, s.Team)) {
-            const std::int32_t v = AIvalue(p, AIthreat, s.Piece);
-            MoveList(i).ThreatScore += v;
-            if (Logging()) AiLog("          Threaten at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
-          }
-        } else if (IsEnemy(enemies, s.Team) &&
-                   (fresh ? TestMoatlessThreatOn(threatBoard, x, y) != VFalse : base.MoatlessThreat(x, y))) {
-          const std::int32_t v = AIvalue(p, AIweakThreat, s.Piece);
-          MoveList(i).WeakThreatScore += v;
-          if (Logging()) AiLog("          Give Weak Threat at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
+    for (std::uint32_t row = threatBoard.PieceRow(y); row != 0; row &= row - 1)
+      pieces[static_cast<std::size_t>(pieceSquares++)] = {std::countr_zero(row), y};
+  const BoardSquare* const grid = &AIboard(0, 0);
+  for (int k = 0; k < pieceSquares; ++k) {
+    const int x = pieces[static_cast<std::size_t>(k)].X, y = pieces[static_cast<std::size_t>(k)].Y;
+    const BoardSquare& s = grid[y * 17 + x];
+    const bool fresh = !shared || base.Touched(x, y);
+    h.Step([&] {
+      if (fresh ? TestThreatOn(threatBoard, x, y) != VFalse : base.Threat(x, y)) {
+        if (s.Team == CurrentTeam) {
+          const std::int32_t v = AIvalue(p, AIdanger, s.Piece);
+          MoveList(i).DangerScore += v;
+          if (Logging()) AiLog("          * Danger at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
+        } else if (IsEnemy(enemies, s.Team)) {
+          const std::int32_t v = AIvalue(p, AIthreat, s.Piece);
+          MoveList(i).ThreatScore += v;
+          if (Logging()) AiLog("          Threaten at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
         }
-      });
-    }
+      } else if (IsEnemy(enemies, s.Team) &&
+                 (fresh ? TestMoatlessThreatOn(threatBoard, x, y) != VFalse : base.MoatlessThreat(x, y))) {
+        const std::int32_t v = AIvalue(p, AIweakThreat, s.Piece);
+        MoveList(i).WeakThreatScore += v;
+        if (Logging()) AiLog("          Give Weak Threat at " + Num(x) + ", " + Num(y) + ": " + Num(v) + " (" + Names(s) + ")");
+      }
+    });
+  }
 
   // Ties go to the later move with a chance of one half; the bump stays in its record.
   h.Step([&] {

@@ -1,3 +1,5 @@
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -38,13 +40,34 @@ bool OnSide(int gameType, int owner, int t) {
   return false;
 }
 
+// The team codes 0..4 hostile to a target of team t, a bit per code.
+constexpr unsigned HostileMask(int gameType, int t) {
+  unsigned mask = 0;
+  for (int a = 0; a <= 4; ++a)
+    if (Hostile(gameType, a, t)) mask |= 1u << a;
+  return mask;
+}
+
+// The masks of the usual types of game 0..3 and target teams 0..4, worked out once.
+struct MaskTable {
+  unsigned mask[4][5];
+};
+constexpr MaskTable kMasks = [] {
+  MaskTable table{};
+  for (int g = 0; g <= 3; ++g)
+    for (int t = 0; t <= 4; ++t) table.mask[g][t] = HostileMask(g, t);
+  return table;
+}();
+
 // The teams hostile to one target, worked out once per test: a bit per team code 0..4; any
 // other code is hostile only in Anarchy.
 class Hostility {
  public:
   Hostility(int gameType, int t) : anarchy_(gameType == 3), t_(t) {
-    for (int a = 0; a <= 4; ++a)
-      if (Hostile(gameType, a, t)) mask_ |= 1u << a;
+    if (gameType >= 0 && gameType <= 3 && t >= 0 && t <= 4)
+      mask_ = kMasks.mask[gameType][t];
+    else
+      mask_ = HostileMask(gameType, t);
   }
   bool operator()(int a) const {
     if (static_cast<unsigned>(a) <= 4) return (mask_ >> a) & 1u;
@@ -94,8 +117,13 @@ void WriteThreatLine(const ThreatBoard& board, int ax, int ay) {
 void ThreatBoard::Load(const BoardGrid& grid) {
   const BoardSquare* g = &grid(0, 0);  // the grid's squares lie row by row
   for (int y = 0; y <= 16; ++y) {
-    Square* row = &sq_[static_cast<std::size_t>((y + kFrame) * kStride + kFrame)];
-    for (int x = 0; x <= 16; ++x, ++g) row[x] = {g->Team, g->Piece, g->Region, g->Owner};
+    Square* row = &sq_[Index(0, y)];
+    std::uint32_t bits = 0;
+    for (int x = 0; x <= 16; ++x, ++g) {
+      row[x] = {g->Team, g->Piece, g->Region, g->Owner};
+      bits |= static_cast<std::uint32_t>(g->Piece > 0) << x;
+    }
+    pieceRows_[static_cast<std::size_t>(y)] = bits;
   }
 }
 
@@ -111,6 +139,33 @@ int ThreatBoard::Diff(const ThreatBoard& other, SquareRef* out, int max) const {
     }
   }
   return n;
+}
+
+// Team and Piece, and Region and Owner, lie side by side in both records, so each pair is
+// moved as one block of eight bytes.
+static_assert(offsetof(BoardSquare, Piece) == offsetof(BoardSquare, Team) + 4);
+static_assert(offsetof(BoardSquare, Owner) == offsetof(BoardSquare, Region) + 4);
+static_assert(offsetof(ThreatBoard::Square, Piece) == offsetof(ThreatBoard::Square, Team) + 4);
+static_assert(offsetof(ThreatBoard::Square, Owner) == offsetof(ThreatBoard::Square, Region) + 4);
+
+void ThreatBoard::LoadAlso(const BoardGrid& grid, BoardGrid& copy) {
+  const BoardSquare* g = &grid(0, 0);  // both grids' squares lie row by row
+  BoardSquare* c = &copy(0, 0);
+  for (int y = 0; y <= 16; ++y) {
+    Square* row = &sq_[Index(0, y)];
+    std::uint32_t bits = 0;
+    for (int x = 0; x <= 16; ++x, ++g, ++c) {
+      bits |= static_cast<std::uint32_t>(g->Piece > 0) << x;
+      std::uint64_t teamPiece, regionOwner;
+      std::memcpy(&teamPiece, &g->Team, 8);
+      std::memcpy(&regionOwner, &g->Region, 8);
+      std::memcpy(&row[x].Team, &teamPiece, 8);
+      std::memcpy(&row[x].Region, &regionOwner, 8);
+      std::memcpy(&c->Team, &teamPiece, 8);
+      std::memcpy(&c->Region, &regionOwner, 8);
+    }
+    pieceRows_[static_cast<std::size_t>(y)] = bits;
+  }
 }
 
 // The frame squares are off the board, so the walks below stop or pass over them exactly as

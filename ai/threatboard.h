@@ -3,8 +3,8 @@
 // columns of squares off the board, so that no step of a test needs an edge check (a square
 // outside the grid and a square off the board end a ray and attack nothing alike).
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 #include "rules/state.h"
 
@@ -15,6 +15,17 @@ class ThreatBoard {
 
   // Copies Team, Piece, Region and Owner of every square of `grid`.
   void Load(const BoardGrid& grid);
+  // The same, and the same four fields into `copy` too (its Mark untouched).
+  void LoadAlso(const BoardGrid& grid, BoardGrid& copy);
+  // Takes the square (x, y) of `grid` anew; nothing when (x, y) lies outside the grid.
+  void Sync(const BoardGrid& grid, int x, int y) {
+    if (!BoardGrid::InRange(x, y)) return;
+    const BoardSquare& g = grid(x, y);
+    sq_[Index(x, y)] = {g.Team, g.Piece, g.Region, g.Owner};
+    SetPieceBit(x, y, g.Piece > 0);
+  }
+  // A bit per column x of row y (0..16) whose square holds a piece (code above 0).
+  std::uint32_t PieceRow(int y) const { return pieceRows_[static_cast<std::size_t>(y)]; }
   // The attack test of TestThreat (`full`) and TestMoatlessThreat on the square (x, y), which
   // must lie in 0..16 (run-time error 9 otherwise); on True, (ax, ay) is the first attacker.
   bool FindAttacker(int x, int y, bool full, int& ax, int& ay) const;
@@ -24,22 +35,21 @@ class ThreatBoard {
     bool operator==(const Square&) const = default;
   };
   // The square (x, y) of the grid; x and y 0..16, unchecked.
-  const Square& At(int x, int y) const { return sq_[static_cast<std::size_t>((y + kFrame) * kStride + x + kFrame)]; }
+  const Square& At(int x, int y) const { return sq_[Index(x, y)]; }
 
   // The squares of the grid that differ from `other`, at most `max` of them into `out`;
   // the count found, or max + 1 when there are more.
   int Diff(const ThreatBoard& other, SquareRef* out, int max) const;
 
  private:
+  static std::size_t Index(int x, int y) { return static_cast<std::size_t>((y + kFrame) * kStride + x + kFrame); }
+  void SetPieceBit(int x, int y, bool on) {
+    std::uint32_t& row = pieceRows_[static_cast<std::size_t>(y)];
+    row = (row & ~(1u << x)) | (static_cast<std::uint32_t>(on) << x);
+  }
   std::array<Square, static_cast<std::size_t>(kStride) * kStride> sq_{};
+  std::array<std::uint32_t, 17> pieceRows_{};
 };
-
-// Whether a change on (cx, cy) can alter a threat test of the square (x, y): the square itself,
-// a knight's jump away, or any square on one of its eight lines.
-inline bool InReach(int x, int y, int cx, int cy) {
-  const int dx = std::abs(cx - x), dy = std::abs(cy - y);
-  return dx == 0 || dy == 0 || dx == dy || (dx + dy == 3 && dx != 0 && dy != 0);
-}
 
 // TestThreat and TestMoatlessThreat on a loaded board (the same handlers and log line); the
 // public pair load AIboard first.
