@@ -82,8 +82,8 @@ void ApplyMove(ErrorHandler& h, const std::string& payload) {
     kind = net::NumberIn(net::CutField(rest), 0, 2);
     const std::string f1 = net::CutField(rest);
     const std::string& f2 = rest;
-    // A square of the board, or a prisoner's place in a dungeon list.
-    a1 = kind == 1 ? net::NumberIn(f1, 0, 16) : net::NumberIn(f1, 0, kMaxGameQ);
+    // A square of the board; a prisoner's place is checked against its dungeon when freed.
+    a1 = kind == 1 ? net::NumberIn(f1, 0, 16) : net::Number(f1);
     a2 = kind == 1 ? net::NumberIn(f2, 0, 16) : net::Number(f2);
   });
   if (!ok) return;
