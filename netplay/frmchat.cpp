@@ -59,6 +59,8 @@ QLabel* MakeLabel(QWidget* parent, const char* caption, int l, int t, int w, int
   label->setTextFormat(Qt::PlainText);  // names from peers are shown as they are
   label->setFont(Arial(bold ? 9.75 : 8.25, bold));
   Place(label, l, t, w, h);
+  // A substituted font can be wider than the design's: a caption is never cut short.
+  if (label->sizeHint().width() > label->width()) label->resize(label->sizeHint().width(), label->height());
   return label;
 }
 QPushButton* MakeButton(QWidget* parent, const char* caption, int l, int t, int w, int h) {
@@ -171,6 +173,10 @@ frmChat::frmChat() : QWidget(nullptr) {
   txtHistory->setReadOnly(true);
   txtHistory->setAcceptRichText(false);
   txtHistory->setFont(Arial(8.25, false));
+  // The window's grey, so that the White speaker's white and the yellow notice can be read.
+  QPalette historyPalette = txtHistory->palette();
+  historyPalette.setColor(QPalette::Base, QColor(192, 192, 192));
+  txtHistory->setPalette(historyPalette);
   Place(txtHistory, 120, 2400, 5655, 2895);
   connect(cmdBoot, &QPushButton::clicked, this, [this] { cmdBoot_Click(); });
   connect(cmdExit, &QPushButton::clicked, this, [this] { cmdExit_Click(); });
