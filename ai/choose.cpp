@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "ai/ai.h"
@@ -65,30 +66,45 @@ bool IsDefensiveOpeningPawn(int x, int y) {
   return ((x == 3 || x == 13) && evenPlace(y)) || ((y == 3 || y == 13) && evenPlace(x));
 }
 
+// Copies Team, Piece, Region and Owner of every square; Mark stays as it is.
+void CopyPosition(const BoardGrid& from, BoardGrid& to) {
+  const BoardSquare* f = &from(0, 0);  // both grids' squares lie row by row
+  BoardSquare* t = &to(0, 0);
+  for (int k = 0; k < kSquares; ++k) {
+    t[k].Team = f[k].Team;
+    t[k].Piece = f[k].Piece;
+    t[k].Region = f[k].Region;
+    t[k].Owner = f[k].Owner;
+  }
+}
+
 // The threat tests of every square on the position before the move (Board), each worked out
-// the first time it is asked for. A move changes only a few squares, and a test can only
+// the first time it is asked for. A move changes only its two squares, and a test can only
 // change with a square on its lines or a knight's jump away, so every other square of the
 // scan takes its answer from here.
 class BaseThreats {
  public:
-  static constexpr int kMaxChanged = 6;
+  static constexpr int kMaxChanged = 2;
 
-  // Compares `played` (the scratch board after the move) with the kept position and lists the
-  // squares that differ; false when there are too many to be worth it. The kept position is
-  // taken anew from Board whenever it no longer matches (first move, Board or GameType
-  // changed while events ran).
-  bool Compare(const ThreatBoard& played) {
-    if (!valid_ || gameType_ != GameType) Reset();
-    changedCount_ = played.Diff(board_, changed_.data(), kMaxChanged);
-    if (changedCount_ > kMaxChanged) {
+  // Brings `played`, the threat tests' board, to AIboard after the move (fx, fy) -> (tx, ty):
+  // the kept position with the move's squares taken from AIboard, which differs from Board
+  // only there. The kept position is taken anew from Board whenever it no longer matches
+  // (first move, Board or GameType changed while events ran).
+  void Prepare(ThreatBoard& played, int fx, int fy, int tx, int ty) {
+    if (!valid_ || gameType_ != GameType ||
+        std::memcmp(&Board(0, 0), &snapshot_(0, 0), sizeof(BoardSquare) * kSquares) != 0) {
       Reset();
-      changedCount_ = played.Diff(board_, changed_.data(), kMaxChanged);
+      played.Load(Board);
+    } else {
+      // Back to the kept position.
+      for (int k = 0; k < changedCount_; ++k) played.Sync(Board, changed_[k].X, changed_[k].Y);
     }
-    if (changedCount_ > kMaxChanged) return false;
+    changedCount_ = 0;
+    Take(played, fx, fy);
+    Take(played, tx, ty);
     MarkReach();
-    return true;
   }
-  // Whether a square's tests may differ from the kept ones after the move last compared.
+  // Whether a square's tests may differ from the kept ones after the move last prepared.
   bool Touched(int x, int y) const { return reach_[static_cast<std::size_t>(y * 17 + x)] == stamp_; }
   bool Threat(int x, int y) { return Answer(full_, x, y, true); }
   bool MoatlessThreat(int x, int y) { return Answer(moatless_, x, y, false); }
@@ -97,11 +113,17 @@ class BaseThreats {
   using Answers = std::array<signed char, kSquares>;  // -1 not yet worked out
 
   void Reset() {
+    snapshot_ = Board;
     board_.Load(Board);
     gameType_ = GameType;
     valid_ = true;
     full_.fill(-1);
     moatless_.fill(-1);
+  }
+  void Take(ThreatBoard& played, int x, int y) {
+    if (!BoardGrid::InRange(x, y) || IsChanged(x, y)) return;
+    played.Sync(AIboard, x, y);
+    changed_[static_cast<std::size_t>(changedCount_++)] = {x, y};
   }
   bool IsChanged(int x, int y) const {
     for (int k = 0; k < changedCount_; ++k)
@@ -142,7 +164,8 @@ class BaseThreats {
     return c != 0;
   }
 
-  ThreatBoard board_;
+  BoardGrid snapshot_;  // Board as it was kept, every field
+  ThreatBoard board_;   // the same for the threat tests
   int gameType_ = 0;
   bool valid_ = false;
   Answers full_{}, moatless_{};
@@ -196,10 +219,9 @@ void Call::ScoreMove(int i, int n) {
     });
   }
 
-  // The position is rebuilt for every move instead of undoing the last one; the threat
-  // tests' copy is filled in the same pass.
+  // The position is rebuilt for every move instead of undoing the last one.
   h.Step([&] {
-    threatBoard.LoadAlso(Board, AIboard);
+    CopyPosition(Board, AIboard);
     if (i == 1) {
       const BoardSquare* b = &Board(0, 0);  // the grid's squares lie row by row
       for (int k = 0; k < kSquares; ++k)
@@ -226,11 +248,9 @@ void Call::ScoreMove(int i, int n) {
     from.Team = TeamNone;
   });
 
-  // The move changed at most its two squares of AIboard.
-  threatBoard.Sync(AIboard, fx, fy);
-  threatBoard.Sync(AIboard, tx, ty);
+  base.Prepare(threatBoard, fx, fy, tx, ty);
   // With the log written every test runs in full, for its "Threat from" line.
-  const bool shared = !Logging() && base.Compare(threatBoard);
+  const bool shared = !Logging();
   // The squares that hold a piece, in board order; nothing below changes the board.
   int pieceSquares = 0;
   for (int y = 0; y <= 16; ++y)

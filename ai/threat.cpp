@@ -1,7 +1,4 @@
-#include <cstddef>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "ai/ai.h"
@@ -122,47 +119,6 @@ void ThreatBoard::Load(const BoardGrid& grid) {
     for (int x = 0; x <= 16; ++x, ++g) {
       row[x] = {g->Team, g->Piece, g->Region, g->Owner};
       bits |= static_cast<std::uint32_t>(g->Piece > 0) << x;
-    }
-    pieceRows_[static_cast<std::size_t>(y)] = bits;
-  }
-}
-
-int ThreatBoard::Diff(const ThreatBoard& other, SquareRef* out, int max) const {
-  int n = 0;
-  for (int y = 0; y <= 16; ++y) {
-    // Most rows are alike: compared whole first.
-    if (std::memcmp(&At(0, y), &other.At(0, y), 17 * sizeof(Square)) == 0) continue;
-    for (int x = 0; x <= 16; ++x) {
-      if (At(x, y) == other.At(x, y)) continue;
-      if (n == max) return max + 1;
-      out[n++] = {x, y};
-    }
-  }
-  return n;
-}
-
-// Team and Piece, and Region and Owner, lie side by side in both records, so each pair is
-// moved as one block of eight bytes.
-static_assert(offsetof(BoardSquare, Piece) == offsetof(BoardSquare, Team) + 4);
-static_assert(offsetof(BoardSquare, Owner) == offsetof(BoardSquare, Region) + 4);
-static_assert(offsetof(ThreatBoard::Square, Piece) == offsetof(ThreatBoard::Square, Team) + 4);
-static_assert(offsetof(ThreatBoard::Square, Owner) == offsetof(ThreatBoard::Square, Region) + 4);
-
-void ThreatBoard::LoadAlso(const BoardGrid& grid, BoardGrid& copy) {
-  const BoardSquare* g = &grid(0, 0);  // both grids' squares lie row by row
-  BoardSquare* c = &copy(0, 0);
-  for (int y = 0; y <= 16; ++y) {
-    Square* row = &sq_[Index(0, y)];
-    std::uint32_t bits = 0;
-    for (int x = 0; x <= 16; ++x, ++g, ++c) {
-      bits |= static_cast<std::uint32_t>(g->Piece > 0) << x;
-      std::uint64_t teamPiece, regionOwner;
-      std::memcpy(&teamPiece, &g->Team, 8);
-      std::memcpy(&regionOwner, &g->Region, 8);
-      std::memcpy(&row[x].Team, &teamPiece, 8);
-      std::memcpy(&row[x].Region, &regionOwner, 8);
-      std::memcpy(&c->Team, &teamPiece, 8);
-      std::memcpy(&c->Region, &regionOwner, 8);
     }
     pieceRows_[static_cast<std::size_t>(y)] = bits;
   }

@@ -15,8 +15,6 @@ class ThreatBoard {
 
   // Copies Team, Piece, Region and Owner of every square of `grid`.
   void Load(const BoardGrid& grid);
-  // The same, and the same four fields into `copy` too (its Mark untouched).
-  void LoadAlso(const BoardGrid& grid, BoardGrid& copy);
   // Takes the square (x, y) of `grid` anew; nothing when (x, y) lies outside the grid.
   void Sync(const BoardGrid& grid, int x, int y) {
     if (!BoardGrid::InRange(x, y)) return;
@@ -32,14 +30,9 @@ class ThreatBoard {
 
   struct Square {
     std::int32_t Team = 0, Piece = 0, Region = 0, Owner = 0;
-    bool operator==(const Square&) const = default;
   };
   // The square (x, y) of the grid; x and y 0..16, unchecked.
   const Square& At(int x, int y) const { return sq_[Index(x, y)]; }
-
-  // The squares of the grid that differ from `other`, at most `max` of them into `out`;
-  // the count found, or max + 1 when there are more.
-  int Diff(const ThreatBoard& other, SquareRef* out, int max) const;
 
  private:
   static std::size_t Index(int x, int y) { return static_cast<std::size_t>((y + kFrame) * kStride + x + kFrame); }
