@@ -4,6 +4,7 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -66,15 +67,17 @@ bool IsDefensiveOpeningPawn(int x, int y) {
   return ((x == 3 || x == 13) && evenPlace(y)) || ((y == 3 || y == 13) && evenPlace(x));
 }
 
+// Team and Piece, and Region and Owner, lie side by side, so each pair moves as one block.
+static_assert(offsetof(BoardSquare, Piece) == offsetof(BoardSquare, Team) + 4);
+static_assert(offsetof(BoardSquare, Owner) == offsetof(BoardSquare, Region) + 4);
+
 // Copies Team, Piece, Region and Owner of every square; Mark stays as it is.
 void CopyPosition(const BoardGrid& from, BoardGrid& to) {
   const BoardSquare* f = &from(0, 0);  // both grids' squares lie row by row
   BoardSquare* t = &to(0, 0);
   for (int k = 0; k < kSquares; ++k) {
-    t[k].Team = f[k].Team;
-    t[k].Piece = f[k].Piece;
-    t[k].Region = f[k].Region;
-    t[k].Owner = f[k].Owner;
+    std::memcpy(&t[k].Team, &f[k].Team, 2 * sizeof(std::int32_t));
+    std::memcpy(&t[k].Region, &f[k].Region, 2 * sizeof(std::int32_t));
   }
 }
 

@@ -1,4 +1,5 @@
-#include <cstdlib>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "ai/ai.h"
@@ -78,21 +79,21 @@ class Hostility {
   int t_;
 };
 
-struct Step2 {
+struct Direction {
   int dx, dy;
   bool diagonal;
   int offset;  // from one square to the next in the framed board
 };
-constexpr Step2 MakeStep(int dx, int dy) {
+constexpr Direction MakeStep(int dx, int dy) {
   return {dx, dy, dx != 0 && dy != 0, dy * ThreatBoard::kStride + dx};
 }
 // Adjacent squares, row by row from row y - 1; knight squares in the same order.
-constexpr Step2 kAdjacent[8] = {MakeStep(-1, -1), MakeStep(0, -1), MakeStep(1, -1), MakeStep(-1, 0),
+constexpr Direction kAdjacent[8] = {MakeStep(-1, -1), MakeStep(0, -1), MakeStep(1, -1), MakeStep(-1, 0),
                                 MakeStep(1, 0),   MakeStep(-1, 1), MakeStep(0, 1),  MakeStep(1, 1)};
-constexpr Step2 kKnight[8] = {MakeStep(-1, -2), MakeStep(1, -2), MakeStep(-2, -1), MakeStep(2, -1),
+constexpr Direction kKnight[8] = {MakeStep(-1, -2), MakeStep(1, -2), MakeStep(-2, -1), MakeStep(2, -1),
                               MakeStep(-2, 1),  MakeStep(2, 1),  MakeStep(-1, 2),  MakeStep(1, 2)};
 // Rays, clockwise from the direction of row 0.
-constexpr Step2 kRays[8] = {MakeStep(0, -1), MakeStep(1, -1), MakeStep(1, 0),  MakeStep(1, 1),
+constexpr Direction kRays[8] = {MakeStep(0, -1), MakeStep(1, -1), MakeStep(1, 0),  MakeStep(1, 1),
                             MakeStep(0, 1),  MakeStep(-1, 1), MakeStep(-1, 0), MakeStep(-1, -1)};
 
 // The board that the public tests load from AIboard on every call.
@@ -136,7 +137,7 @@ bool ThreatBoard::FindAttacker(int x, int y, bool full, int& ax, int& ay) const 
   const Hostility hostile(GameType, t);
   // Every attacker must be hostile: with nobody hostile no square can answer.
   if (!hostile.Any()) return false;
-  auto hit = [&](const Step2& d, int n) {
+  auto hit = [&](const Direction& d, int n) {
     ax = x + n * d.dx;
     ay = y + n * d.dy;
     return true;
@@ -146,9 +147,9 @@ bool ThreatBoard::FindAttacker(int x, int y, bool full, int& ax, int& ay) const 
   const bool pawnBarred = target.Region == RegionMoat && OnSide(GameType, target.Owner, t);
 
   // Adjacent squares.
-  for (const Step2& d : kAdjacent) {
+  for (const Direction& d : kAdjacent) {
     const Square& s = base[home + d.offset];
-    if (s.Region == RegionOff || s.Piece <= 0) continue;
+    if (s.Piece <= 0 || s.Region == RegionOff) continue;
     const int p = s.Piece;
     bool attacks = false;
     if (d.diagonal && p == PiecePawn) {
@@ -162,14 +163,14 @@ bool ThreatBoard::FindAttacker(int x, int y, bool full, int& ax, int& ay) const 
   }
 
   // Knight squares; pieces in between make no difference.
-  for (const Step2& d : kKnight) {
+  for (const Direction& d : kKnight) {
     const Square& s = base[home + d.offset];
-    if (s.Region != RegionOff && s.Piece == PieceKnight && hostile(s.Team)) return hit(d, 1);
+    if (s.Piece == PieceKnight && s.Region != RegionOff && hostile(s.Team)) return hit(d, 1);
   }
 
   // Rays.
   const bool keepRule = full && target.Region == RegionKeep;
-  for (const Step2& r : kRays) {
+  for (const Direction& r : kRays) {
     int n = 1;
     for (const Square* s = base + home + r.offset;; s += r.offset, ++n) {
       if (s->Region == RegionOff) break;
