@@ -233,6 +233,7 @@ void frmChat::Form_Load() {
       RecvBuffer.Reset();
       // Messages left from an earlier time as a client are not applied to the host's game.
       GameQ.ReDim(10);
+      GameQNode.ReDim(10);
       GameQSize = 10;
       GameQCount = 0;
     });
@@ -268,6 +269,7 @@ void frmChat::Form_Load() {
     h.Step([] {
       RecvBuffer.Reset();
       GameQ.ReDim(10);
+      GameQNode.ReDim(10);
       GameQSize = 10;
       GameQCount = 0;
     });
@@ -653,8 +655,9 @@ void frmChat::HostDispatch(int i, const std::string& msg) {
     h.Step([&] { AddChat(NodeName(i), payload, color); });
     h.Step([&] { SendToAll("GCHT}" + std::to_string(i) + FieldSep + payload, 0); });
   } else if (tag == "GUPM" || tag == "GUGS" || tag == "GAMV" || tag == "GRES") {
-    h.Step([&] { AddToGameQ(msg); });
-    h.Step([&] { SendToAll(msg, i); });
+    // Judged and relayed when the frame loop takes it: only then is it known whether the
+    // sender still holds the seat to move.
+    h.Step([&] { AddToGameQ(msg, i); });
   }
 }
 

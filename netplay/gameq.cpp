@@ -15,7 +15,7 @@
 #include "rules/state.h"
 #include "turn/turn.h"
 
-void AddToGameQ(const std::string& Msg) {
+void AddToGameQ(const std::string& Msg, std::int32_t FromNode) {
   NetErrorHandler h("AddToGameQ");
   h.Step([&] {
     if (GameQCount >= kMaxGameQ) Raise(ErrOutOfMemory, "Game message queue full: message dropped");
@@ -23,7 +23,9 @@ void AddToGameQ(const std::string& Msg) {
       GameQSize += 10;
       GameQ.ReDimPreserve(GameQSize);
     }
+    if (GameQNode.UBound() < GameQSize) GameQNode.ReDimPreserve(GameQSize);
     GameQ(GameQCount + 1) = Msg;
+    GameQNode(GameQCount + 1) = FromNode;
     ++GameQCount;
   });
 }
@@ -92,21 +94,8 @@ void ApplyMove(ErrorHandler& h, const std::string& payload) {
   NetMoveArg2 = a2;
   h.Step([] { NetAcceptMove(); });
 }
-}  // namespace
 
-void ProcessGameQ() {
-  ErrorHandler h("modOSV", "ProcessGameQ");
-  std::string msg;
-  if (!h.Step([&] {
-        if (GameQCount < 1) Raise(ErrSubscript);
-        msg = GameQ(1);
-        for (int i = 1; i < GameQCount; ++i) GameQ(i) = std::move(GameQ(i + 1));
-        if (GameQCount >= 1) GameQ(GameQCount).clear();
-        --GameQCount;
-      }))
-    return;
-  std::string tag, payload;
-  if (!net::SplitMessage(msg, tag, payload)) return;
+void ApplyMessage(ErrorHandler& h, const std::string& tag, const std::string& payload) {
   if (tag == "GLGF") {
     ApplyGame(h, payload);
   } else if (tag == "GUPM") {
@@ -120,4 +109,41 @@ void ProcessGameQ() {
     // -1 would be a request made here, with its dialog: a peer names a team, 0..4.
     if (h.Step([&] { team = net::NumberIn(payload, 0, TeamRed); })) h.Step([&] { DoResign(team); });
   }
+}
+}  // namespace
+
+void ProcessGameQ() {
+  ErrorHandler h("modOSV", "ProcessGameQ");
+  std::string msg;
+  std::int32_t from = 0;
+  if (!h.Step([&] {
+        if (GameQCount < 1) Raise(ErrSubscript);
+        if (GameQNode.UBound() < GameQCount) GameQNode.ReDimPreserve(GameQCount);
+        msg = GameQ(1);
+        from = GameQNode(1);
+        for (int i = 1; i < GameQCount; ++i) {
+          GameQ(i) = std::move(GameQ(i + 1));
+          GameQNode(i) = GameQNode(i + 1);
+        }
+        GameQ(GameQCount).clear();
+        GameQNode(GameQCount) = 0;
+        --GameQCount;
+      }))
+    return;
+  // A client speaks only for the seat to move, as the seats stand now: a message from any
+  // other (a spectator, another seat, a seat taken away while the message waited) is dropped.
+  if (from != 0) {
+    const bool holds = CurrentTeam >= TeamWhite && CurrentTeam <= TeamRed && SeatNode(CurrentTeam - 1) == from;
+    if (!holds) {
+      LogNetError("ProcessGameQ",
+                  RuntimeError(ErrInvalidCall, "Game message from a node that does not hold the seat to move"));
+      return;
+    }
+  }
+  std::string tag, payload;
+  if (!net::SplitMessage(msg, tag, payload)) return;
+  ApplyMessage(h, tag, payload);
+  // The other clients get a client's messages in the order the host applied them; the sender
+  // never gets its own back.
+  if (from != 0 && NetMode == 2 && ChatFormExists()) ChatForm().SendToAll(msg, from);
 }

@@ -13,6 +13,7 @@ GrowList<VBool> NodeActive;
 GrowList<std::string> RecvBuffer;
 bool NetErrorShown = false;
 GrowList<std::string> GameQ;
+GrowList<std::int32_t> GameQNode;
 std::int32_t GameQCount = 0;
 std::int32_t GameQSize = 0;
 
@@ -24,6 +25,7 @@ void ResetNetState() {
   RecvBuffer.Reset();
   NetErrorShown = false;
   GameQ.Reset();
+  GameQNode.Reset();
   GameQCount = 0;
   GameQSize = 0;
 }

@@ -23,6 +23,9 @@ extern GrowList<std::string> RecvBuffer;
 extern bool NetErrorShown;
 // Game messages waiting for the frame loop: GameQ(1) is the oldest, GameQ(0) unused.
 extern GrowList<std::string> GameQ;
+// By the same index, the client node a waiting message came from on the host (0: none, as
+// on a client, whose messages all come from its host).
+extern GrowList<std::int32_t> GameQNode;
 extern std::int32_t GameQCount;
 extern std::int32_t GameQSize;
 

@@ -34,8 +34,12 @@ class GameQTest : public nettest::NetTest {
 TEST_F(GameQTest, GrowsByTenAndKeepsTheOrder) {
   for (int i = 1; i <= 21; ++i) {
     AddToGameQ("GUGS}" + std::to_string(i % 10));
-    if (i == 10) EXPECT_EQ(GameQSize, 10);
-    if (i == 11) EXPECT_EQ(GameQSize, 20);
+    if (i == 10) {
+      EXPECT_EQ(GameQSize, 10);
+    }
+    if (i == 11) {
+      EXPECT_EQ(GameQSize, 20);
+    }
   }
   EXPECT_EQ(GameQSize, 30);
   EXPECT_EQ(GameQCount, 21);

@@ -1,6 +1,7 @@
 // The host's NetPlay window against scripted raw clients on 127.0.0.1: joining, the relay,
 // node slots, departures, seats, booting and the catch-up of a late joiner.
 #include "netplay/frmconnect.h"
+#include "netplay/gameq.h"
 #include "platform/files.h"
 #include "rules/board.h"
 #include "rules/savegame.h"
@@ -53,23 +54,105 @@ TEST_F(HostTest, AJoinIsAnnouncedListedAndSeated) {
   EXPECT_EQ(ChatForm().lstNodes->item(1)->text().toStdString(), "Bob");
 }
 
-TEST_F(HostTest, GameMessagesAreQueuedAndRelayedToEveryOtherClient) {
+TEST_F(HostTest, GameMessagesWaitWithTheirSenderAndAreRelayedInOrderWhenApplied) {
   const int port = Host("Ann");
   auto bob = Join(port, "Bob", 1);
   auto cyd = Join(port, "Cyd", 2);
-  const std::size_t b0 = bob->Messages().size(), c0 = cyd->Messages().size();
+  auto dan = Join(port, "Dan", 3);
+  SeatNode(0) = 1;  // Bob plays White, to move
+  CurrentTeam = TeamWhite;
+  const std::size_t b0 = bob->Messages().size(), c0 = cyd->Messages().size(), d0 = dan->Messages().size();
   const std::string gupm = "GUPM}8" + S + "13" + S + "8" + S + "12";
-  bob->Send(Z(gupm) + Z("GUGS}2"));
-  cyd->Send(Z("GRES}3"));
-  WaitFor([&] { return cyd->Messages().size() >= c0 + 2 && bob->Messages().size() >= b0 + 1; });
+  bob->Send(Z(gupm) + Z("GUGS}8") + Z("GUGS}9"));
+  WaitFor([] { return GameQCount == 3; });
   Pump(30);
-  EXPECT_EQ(After(*cyd, c0), (std::vector<std::string>{gupm, "GUGS}2"}));
-  EXPECT_EQ(After(*bob, b0), (std::vector<std::string>{"GRES}3"}));
-  ASSERT_EQ(GameQCount, 3);
-  EXPECT_EQ(GameQ(1), gupm);
-  EXPECT_EQ(GameQ(2), "GUGS}2");
-  EXPECT_EQ(GameQ(3), "GRES}3");
-  EXPECT_EQ(GameState, 0);  // nothing applied inside the socket event
+  // Nothing is applied or passed on inside the socket event.
+  EXPECT_EQ(GameState, 0);
+  EXPECT_EQ(cyd->Messages().size(), c0);
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(GameQNode(i), 1);
+  ProcessGameQ();
+  EXPECT_EQ(MoveToY, 12);
+  ProcessGameQ();
+  EXPECT_EQ(GameState, StateComputerThink);
+  ProcessGameQ();
+  EXPECT_EQ(GameState, StateComputerShow);
+  const std::vector<std::string> relayed = {gupm, "GUGS}8", "GUGS}9"};
+  cyd->WaitMessages(c0 + 3);
+  dan->WaitMessages(d0 + 3);
+  Pump(30);
+  EXPECT_EQ(After(*cyd, c0), relayed);
+  EXPECT_EQ(After(*dan, d0), relayed);
+  EXPECT_EQ(bob->Messages().size(), b0);  // never back to the sender
+  EXPECT_EQ(NetLog(), "");
+}
+
+// A client's game message is judged by the seats as they stand when the host takes it from
+// the queue: it counts only while its sender holds the seat of the team to move.
+struct SeatCheckCase {
+  const char* name;
+  int bobSeat;  // the seat Bob holds when his message arrives, -1 none
+  int team;     // the team to move
+  std::function<void()> whileWaiting;
+  bool accepted;
+};
+
+TEST_F(HostTest, OnlyTheHolderOfTheSeatToMoveIsHeard) {
+  const std::vector<SeatCheckCase> cases = {
+      {"the holder of the seat to move", 0, TeamWhite, {}, true},
+      {"holds the seat to move, Red", 3, TeamRed, {}, true},
+      {"a spectator", -1, TeamWhite, {}, false},
+      {"holds another seat", 1, TeamWhite, {}, false},
+      {"seat handed to the computer while waiting", 0, TeamWhite, [] { ChatForm().cmdAgr_Click(0); }, false},
+      {"seat given to another client while waiting", 2, TeamBlack, [] { SeatNode(2) = 2; }, false},
+      {"seat given to him while waiting", -1, TeamBlue, [] { SeatNode(1) = 1; }, true},
+  };
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  auto cyd = Join(port, "Cyd", 2);
+  const std::string marker = "GMSG}case done";
+  int drops = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerType.Fill(PlayerHuman);
+    SeatNode.Fill(0);
+    if (c.bobSeat >= 0) SeatNode(c.bobSeat) = 1;
+    CurrentTeam = c.team;
+    GameState = StateComputerShow;
+    const std::size_t b0 = bob->Messages().size(), c0 = cyd->Messages().size();
+    bob->Send(Z("GUGS}" + std::to_string(StateGameOver)));
+    WaitFor([] { return GameQCount == 1; });
+    if (c.whileWaiting) c.whileWaiting();
+    ProcessGameQ();
+    EXPECT_EQ(GameQCount, 0);
+    EXPECT_EQ(GameState, c.accepted ? StateGameOver : StateComputerShow);
+    // Whatever the host sent before this marker reaches every client before it.
+    ChatForm().SendToAll(marker, 0);
+    auto seen = [&](Peer& p, std::size_t from) {
+      WaitFor([&] {
+        auto m = After(p, from);
+        return std::find(m.begin(), m.end(), marker) != m.end();
+      });
+      auto m = After(p, from);
+      m.erase(std::find(m.begin(), m.end(), marker), m.end());
+      return m;
+    };
+    const auto toCyd = seen(*cyd, c0);
+    EXPECT_EQ(std::count(toCyd.begin(), toCyd.end(), "GUGS}4"), c.accepted ? 1 : 0);
+    const auto toBob = seen(*bob, b0);
+    EXPECT_EQ(std::count(toBob.begin(), toBob.end(), "GUGS}4"), 0);
+    if (!c.accepted) ++drops;
+    const std::string log = NetLog();
+    std::size_t blocks = 0;
+    for (std::size_t at = 0; (at = log.find("Sub = ProcessGameQ\r\nErrNum = 5\r\n", at)) != std::string::npos; ++at)
+      ++blocks;
+    EXPECT_EQ(blocks, static_cast<std::size_t>(drops));
+  }
+  EXPECT_NE(NetLog().find("ErrDesc = Game message from a node that does not hold the seat to move\r\n"),
+            std::string::npos);
+  // The notice of the run, once.
+  const std::string notice = "A NetPlay error has been detected.";
+  EXPECT_EQ(History().find(notice), History().rfind(notice));
+  EXPECT_NE(History().find(notice), std::string::npos);
 }
 
 TEST_F(HostTest, ChatIsShownAndSentBackToAllUnderTheSendersOwnNode) {
@@ -260,6 +343,35 @@ TEST_F(HostTest, ALateJoinerGetsTheSeatsTheGameTheSquaresAndTheState) {
   EXPECT_EQ(m[6], "GUGS}2");
   EXPECT_FALSE(plat::FileExists(AppPath + "nptemp.dat"));
   EXPECT_FALSE(plat::FileExists(AppPath + "nptemp2.dat"));
+}
+
+// A message still waiting when a node joins is not in the game the joiner is sent: it
+// reaches the joiner after its catch-up, when the host applies it.
+TEST_F(HostTest, AMessageWaitingWhileANodeJoinsReachesItAfterItsCatchUp) {
+  OpenPack();
+  LoadNewGameData();
+  GameName = "Waiting";
+  GameType = 1;
+  KingCaptureRule = 2;
+  RoundNumber = 1;
+  CurrentTeam = TeamWhite;
+  GameState = StatePickPiece;
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  SeatNode(0) = 1;
+  const std::string gupm = "GUPM}8" + S + "13" + S + "8" + S + "12";
+  bob->Send(Z(gupm));
+  WaitFor([] { return GameQCount == 1; });
+  auto cyd = Join(port, "Cyd", 2);
+  auto m = cyd->WaitMessages(7);
+  ASSERT_EQ(m.size(), 7u);
+  EXPECT_EQ(m[4].rfind("GLGF}", 0), 0u);
+  EXPECT_EQ(m[5], "GUPM}0" + S + "0" + S + "0" + S + "0");  // the squares as the host has them
+  EXPECT_EQ(m[6], "GUGS}1");
+  ProcessGameQ();
+  EXPECT_EQ(cyd->WaitMessages(8).back(), gupm);
+  EXPECT_EQ(MoveFromY, 13);
+  EXPECT_EQ(NetLog(), "");
 }
 
 TEST_F(HostTest, ExitAsksClosesEveryLinkAndSavesThePlace) {
