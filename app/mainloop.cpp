@@ -66,7 +66,9 @@ std::string CommandLineGame(const std::string& commandLine) {
   std::string rest = commandLine;
   for (const char* sw : {"/log0", "/log1", "/log2", "/log3", "/log4", "/log5", "/fps"}) {
     const std::string s = sw;
-    for (std::size_t at; (at = rest.find(s)) != std::string::npos;) rest.erase(at, s.size());
+    // Each occurrence of the original text once: the search goes on after a removal, so the
+    // text that closes up around it is not searched again.
+    for (std::size_t at = 0; (at = rest.find(s, at)) != std::string::npos;) rest.erase(at, s.size());
   }
   const std::size_t first = rest.find_first_not_of(' ');
   if (first == std::string::npos) return "";
@@ -107,9 +109,14 @@ std::string CommandLineGame(const std::string& commandLine) {
 }
 
 void RefreshBoard() {
-  DrawBoardWithPieces();
-  if (RedrawBoard) DrawHistoricMoves(ViewportPic(MainViewport));
-  DrawDungeons();
+  // Part of the loop's own steps: a failed item is logged under Main and the next one runs,
+  // so the redraw request is cleared whatever failed.
+  ErrorHandler h("modOSV", "Main");
+  h.Step([] { DrawBoardWithPieces(); });
+  h.Step([] {
+    if (RedrawBoard) DrawHistoricMoves(ViewportPic(MainViewport));
+  });
+  h.Step([] { DrawDungeons(); });
   RedrawBoard = false;
 }
 

@@ -45,6 +45,9 @@ TEST_F(CommandLineTest, LoadsNothingForSwitchesPatternsFoldersOrLeftovers) {
   EXPECT_EQ(CommandLineGame(folder_ + "/My Game.ovc /log7"), "");
   EXPECT_EQ(CommandLineGame(folder_ + "/My Game.ovc /log12"), "");
   EXPECT_EQ(CommandLineGame(folder_ + "/My Game.ovc /FPS"), "");
+  // Each switch is removed where it stood; the text closing up around it is not searched again.
+  EXPECT_EQ(CommandLineGame(folder_ + "/My Game.ovc /lo/log1g1"), "");
+  EXPECT_EQ(CommandLineGame(folder_ + "/My Game.ovc /fp/fpss"), "");
   // Quotation marks stay part of the name.
   EXPECT_EQ(CommandLineGame("\"" + folder_ + "/My Game.ovc\""), "");
 }

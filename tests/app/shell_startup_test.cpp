@@ -235,6 +235,17 @@ TEST_F(StartUpTest, APassOutsideTheTenStatesOnlyKeepsTheClockAndLabel) {
   EXPECT_EQ(MainForm().lblFPS->text().toStdString(), "-1.00");
 }
 
+TEST_F(StartUpTest, AFailedItemOfTheBoardRefreshIsLoggedAndTheRequestStillCleared) {
+  StartGamesEngine(0);
+  MainViewport = 5;  // no such viewport: the history item fails
+  MainForm().mnuHistory3->setChecked(true);
+  RedrawBoard = true;
+  ovtest::Boxes::Answer(vbOK);
+  RefreshBoard();
+  EXPECT_NE(ErrorLog().find("Module = modOSV\r\nSub = Main\r\nErrNum = 9\r\n"), std::string::npos);
+  EXPECT_FALSE(RedrawBoard);
+}
+
 TEST_F(StartUpTest, AboutShowsTheTitleAndAClickReturnsToTheSameState) {
   CopyPack();
   ovtest::Boxes::Answer(vbOK);
