@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <array>
 #include <filesystem>
 
 #include "app/gamecommands.h"
@@ -237,5 +238,27 @@ TEST_F(GameCommands, HostSendsANewOrLoadedGameToEveryClient) {
   EXPECT_EQ(shell.sent[1].first, "GLGF}" + text);
   EXPECT_TRUE(plat::FileExists(file));
   EXPECT_FALSE(plat::FileExists(AppPath + "nptemp2.dat"));
+}
+TEST_F(GameCommands, NewGameOnAHostGivesOnlyComputerSeatsToTheHost) {
+  SendingShell shell;
+  SetShell(&shell);
+  NetMode = 2;
+  MyName = "Ann";
+  GameSaved = true;
+  NodeName.ReDim(3);
+  for (int i = 0; i <= 3; ++i) SeatNode(i) = 3 - i;  // White at node 3, Blue 2, Black 1, Red 0
+  const int seats[4] = {PlayerHuman, PlayerHuman, PlayerBalanced, PlayerDefensive};
+  frmNewGame::SetScript([&seats](frmNewGame& d) {
+    for (int i = 0; i < 4; ++i) d.cmbPlayer[i]->setCurrentIndex(seats[i]);
+    d.cmdStart->click();
+  });
+  mnuGameNew_Click();
+  SetShell(nullptr);
+  EXPECT_EQ((std::array{SeatNode(0), SeatNode(1), SeatNode(2), SeatNode(3)}), (std::array{3, 2, 0, 0}));
+  // Without NetPlay every seat is played here.
+  NetMode = 0;
+  for (int i = 0; i <= 3; ++i) SeatNode(i) = 3 - i;
+  mnuGameNew_Click();
+  EXPECT_EQ((std::array{SeatNode(0), SeatNode(1), SeatNode(2), SeatNode(3)}), (std::array{0, 0, 0, 0}));
 }
 }  // namespace

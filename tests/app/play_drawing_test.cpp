@@ -187,6 +187,13 @@ TEST_F(Drawing, DungeonsPileInTheirCornersAndShiftEveryTen) {
   struct Place {
     int index, x, y;
   };
+  Dungeons(1).Count = 11;
+  Dungeons(1).Pieces.ReDim(11);
+  for (int i = 1; i <= 11; ++i) Dungeons(1).Pieces(i) = {1 + i % 4, 1 + i % 7};
+  RedrawBoard = false;
+  DrawDungeons();  // nothing between redraws
+  EXPECT_FALSE(ViewportChanged);
+  EXPECT_EQ(BoardPictures::Back(497 + 15, 548 + 15), qRgb(0, 0, 0));
   RedrawBoard = true;
   Dungeons(1).Count = 11;
   Dungeons(1).Pieces.ReDim(11);

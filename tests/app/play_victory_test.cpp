@@ -96,4 +96,22 @@ TEST_F(Victory, FlagsWaveAtTheirOwnPaceUntilAClick) {
   EXPECT_EQ(GameState, StateGameOver);
   EXPECT_FALSE(MouseClicked);
 }
+TEST_F(Victory, BackgroundUnderTheFlagsComesFromFiveRowsLowerAndALoneWinnerWavesAlone) {
+  // Every row of the victory picture in its own colour.
+  for (int y = 0; y < 600; ++y) playtest::FillCell(PicVictory, 0, y, 600, 1, qRgb(1, y % 256, y / 256));
+  Winner = TeamRed;
+  CoWinner = 0;
+  GameState = StateVictory;
+  StepVictory();
+  ScriptFrames({1});
+  StepVictoryFlags();
+  // Beside the flag, restored from the row five below; beneath the flag the same.
+  EXPECT_EQ(BoardPictures::Back(346, 20), Opaque(qRgb(1, 25, 0)));
+  EXPECT_EQ(BoardPictures::Back(200, 100), Opaque(qRgb(1, 105, 0)));
+  EXPECT_EQ(BoardPictures::Back(200, 149), Opaque(qRgb(1, 154, 0)));
+  // Below the restored block the picture stands as state 6 drew it.
+  EXPECT_EQ(BoardPictures::Back(200, 150), Opaque(qRgb(1, 150, 0)));
+  EXPECT_EQ(BoardPictures::Back(270, 48), Opaque(playtest::FlagColour(1, TeamRed)));
+  EXPECT_EQ(CoFlagFrame, 0);
+}
 }  // namespace
