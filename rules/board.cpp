@@ -93,14 +93,12 @@ struct NewGameRecord {
   std::int32_t X = 0, Y = 0;
 };
 
-// One record per line; a line that is not three fields with numeric X and Y raises.
-NewGameRecord ParseRecord(const std::string& line) {
-  std::vector<std::string> f = SplitFields(line);
-  if (f.size() != 3) Raise(ErrTypeMismatch);
+// The record made of fields[at], [at + 1], [at + 2]; a non-numeric X or Y raises.
+NewGameRecord ParseRecord(const std::vector<std::string>& fields, std::size_t at) {
   NewGameRecord r;
-  r.Code = f[0];
-  r.X = ParseCoordinate(f[1]);
-  r.Y = ParseCoordinate(f[2]);
+  r.Code = fields[at];
+  r.X = ParseCoordinate(fields[at + 1]);
+  r.Y = ParseCoordinate(fields[at + 2]);
   return r;
 }
 
@@ -156,14 +154,38 @@ void LoadNewGameData() {
 
   // Reading stops at the end of the data, or at once when the entry could not be had.
   if (opened) {
+    auto place = [&](const std::vector<std::string>& fields) {
+      for (std::size_t at = 0; at + 3 <= fields.size(); at += 3) {
+        NewGameRecord r;
+        if (!h.Step([&] { r = ParseRecord(fields, at); })) continue;
+        int team = r.Code.empty() ? TeamNone : TeamOfLetter(r.Code.front());
+        int piece = r.Code.empty() ? PieceNone : PieceOfLetter(r.Code.back());
+        h.Step([&] { Board(r.X, r.Y).Team = team; });
+        h.Step([&] { Board(r.X, r.Y).Piece = piece; });
+      }
+    };
+    // Fields are separated by commas or line ends, so a record may run over several lines
+    // and a line may hold several records; but records end at a line end. Fields left from
+    // earlier lines that cannot end a record with the next line are one bad record, reported,
+    // and that line is then read on its own, so one bad record never shifts the later ones.
+    std::vector<std::string> fields;
     for (const std::string& line : RecordLines(text)) {
-      NewGameRecord r;
-      if (!h.Step([&] { r = ParseRecord(line); })) continue;
-      int team = r.Code.empty() ? TeamNone : TeamOfLetter(r.Code.front());
-      int piece = r.Code.empty() ? PieceNone : PieceOfLetter(r.Code.back());
-      h.Step([&] { Board(r.X, r.Y).Team = team; });
-      h.Step([&] { Board(r.X, r.Y).Piece = piece; });
+      std::vector<std::string> more = SplitFields(line);
+      const std::size_t total = fields.size() + more.size();
+      if (!fields.empty() && total > 3 && total % 3 != 0) {
+        h.Step([] { Raise(ErrTypeMismatch); });
+        fields.clear();
+      }
+      fields.insert(fields.end(), more.begin(), more.end());
+      if (fields.size() % 3 == 0) {
+        place(fields);
+        fields.clear();
+      } else if (fields.size() > 3) {
+        h.Step([] { Raise(ErrTypeMismatch); });
+        fields.clear();
+      }
     }
+    if (!fields.empty()) h.Step([] { Raise(ErrInputPastEnd); });
   }
 
   h.Step([] {

@@ -182,6 +182,9 @@ TEST_F(BoardTest, RecordCodesAndTheirPlacement) {
       {"unquoted, blanks, LF and CR line ends, blank lines",
        " WP , 5 ,13\n\n\"KC\",8,0\r\"BN\" , 2, 7\r\n\r\n  \r\n", {{3, PieceCastlePawn, 8, 0}, {2, PieceKnight, 2, 7}, {1, PiecePawn, 5, 13}}},
       {"a quoted comma is part of the code", "\"W,K\",8,15", {{1, PieceKing, 8, 15}}},
+      {"line ends separate fields too", "\"WP\"\r\n5\r\n13\r\n\"KQ\"\r\n8,1\r\n\"RN\",14\r\n9\r\n",
+       {{3, PieceQueen, 8, 1}, {4, PieceKnight, 14, 9}, {1, PiecePawn, 5, 13}}},
+      {"two records on one line", "\"WP\",5,13,\"KQ\",8,1\r\n", {{3, PieceQueen, 8, 1}, {1, PiecePawn, 5, 13}}},
   };
   for (const Case& c : cases) {
     ResetGameState();
@@ -204,6 +207,7 @@ TEST_F(BoardTest, BadRecordsAreReportedAndReadingGoesOn) {
       {"empty number", "\"WQ\",,6", 13, 1},
       {"number too large", "\"WQ\",99999999999,6", 6, 1},
       {"unterminated quote", "\"WQ,5,6", 13, 1},
+      {"two short lines that make no record", "\"WQ\",5\r\n6,7", 13, 2},
   };
   for (const Case& c : cases) {
     ResetGameState();
@@ -220,6 +224,16 @@ TEST_F(BoardTest, BadRecordsAreReportedAndReadingGoesOn) {
   }
   EXPECT_EQ(ovtest::Boxes::Calls().size(), cases.size());
   EXPECT_EQ(ovtest::Boxes::Calls().front().title, "Ostrevale Error");
+}
+
+TEST_F(BoardTest, ARecordCutShortByTheEndOfTheDataIsReported) {
+  ovtest::WriteFile(AppPath + "error_main.log", "");
+  ErrorShown = true;
+  LoadFrom("\"WP\",5,13\r\n\"KK\",8\r\n");
+  EXPECT_EQ(PiecesOnBoard(), (std::vector<Placed>{{1, PiecePawn, 5, 13}}));
+  std::string log = ErrorLog();
+  EXPECT_EQ(CountOccurrences(log, "Sub = LoadNewGameData\r\nErrNum = 62\r\n"), 1) << log;
+  EXPECT_EQ(CountOccurrences(log, "ErrNum = "), 1) << log;
 }
 
 TEST_F(BoardTest, AnEntryThatCannotBeHadLeavesAnErasedBoardWithItsRegions) {
