@@ -67,9 +67,8 @@ void StopGamesEngine() {
     WriteLog(EngineLog, "> CorvaneGames General Engine Shutdown <", true);
     CloseLog(EngineLog);
   }
-  // The table is emptied; its count goes with it so no old number can reach an entry.
+  // The table is emptied; the count stays, so a number once handed out is never handed out again.
   LogFiles.assign(1, std::string());
-  LogCount = 0;
 }
 
 double GetEngineTime() { return plat::MonotonicSeconds() - g_perfStart; }

@@ -100,6 +100,12 @@ TEST_F(GamesEngine, ClosedAndBadNumbersAreIgnored) {
   }
   EXPECT_EQ(Log("x.log"), closed);
   EXPECT_EQ(OpenLog(path, false), n + 1);
+  // Stopping forgets every log but hands out none of their numbers again.
+  StopGamesEngine();
+  const std::string stopped = Log("x.log");
+  WriteLog(n + 1, "never", true);
+  EXPECT_EQ(Log("x.log"), stopped);
+  EXPECT_EQ(OpenLog(path, true), n + 2);
 }
 
 TEST_F(GamesEngine, AppPathEndsInExactlyOneSlash) {
