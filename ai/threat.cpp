@@ -32,7 +32,6 @@ constexpr bool Hostile(int gameType, int a, int t) {
 
 // Whether team `owner` is t itself or, with allies in the game, t's ally.
 bool OnSide(int gameType, int owner, int t) {
-  if (owner == 0) return false;
   if (owner == t) return true;
   if (gameType == 1 || gameType == 2) return !Hostile(gameType, owner, t) && owner >= 1 && owner <= 4;
   return false;

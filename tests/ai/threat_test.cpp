@@ -73,6 +73,7 @@ const ThreatCase kCases[] = {
     {"AnarchyPawnOwnMoat", 3, {{8, 13, W, Ro}, {7, 12, R, P}}, 8, 13, false, false},
     {"AnarchyPawnOtherMoat", 3, {{8, 3, W, Ro}, {7, 4, R, P}}, 8, 3, true, true},
     {"AnarchyPawnsOwnMoat", 3, {{13, 8, W, Ro}, {12, 7, R, P}}, 13, 8, true, true},
+    {"AnarchyTeamlessTargetInOwnerlessMoat", 3, {{8, 3, 0, Ro}, {7, 4, R, P}}, 8, 3, false, false, 0},
     // The keep rule: a keep is shielded from the battlefield along a ray.
     {"QueenFromBattlefieldIntoKeep", 3, {{8, 1, K, Ki}, {8, 6, W, Q}}, 8, 1, false, true},
     {"QueenOnThatMoat", 3, {{8, 1, K, Ki}, {8, 3, W, Q}}, 8, 1, true, true},
