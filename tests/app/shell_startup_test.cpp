@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "netplay/gameq.h"
+#include "netplay/netstate.h"
 #include "platform/desktop.h"
 #include "platform/files.h"
 #include "platform/msgbox.h"
@@ -233,6 +235,33 @@ TEST_F(StartUpTest, APassOutsideTheTenStatesOnlyKeepsTheClockAndLabel) {
   EXPECT_DOUBLE_EQ(StateStartTime, 2.5);
   EXPECT_NEAR(ovtest::Clock::Seconds() - before, 0.010, 1e-9);
   EXPECT_EQ(MainForm().lblFPS->text().toStdString(), "-1.00");
+}
+
+TEST_F(StartUpTest, APausedPassOnlyYieldsUntilResumedAndThenAppliesOneQueuedMessage) {
+  StartGamesEngine(0);
+  ResetNetState();
+  NetMode = 4;
+  GameState = 42;
+  RedrawBoard = false;
+  AddToGameQ("GUGS}4");
+  AddToGameQ("GUGS}7");
+  MainForm().cmdPause_Click();
+  int queued = -1, state = -1;
+  double started = -1;
+  QTimer::singleShot(0, [&] {
+    queued = GameQCount;
+    state = GameState;
+    started = StateStartTime;
+    MainForm().cmdPause_Click();
+  });
+  RunPass();
+  EXPECT_EQ(queued, 2);
+  EXPECT_EQ(state, 42);
+  EXPECT_EQ(started, 0.0);
+  EXPECT_FALSE(GamePaused);
+  EXPECT_EQ(GameQCount, 1);
+  EXPECT_EQ(GameState, StateGameOver);
+  ResetNetState();
 }
 
 TEST_F(StartUpTest, AFailedItemOfTheBoardRefreshIsLoggedAndTheRequestStillCleared) {

@@ -55,6 +55,24 @@ TEST(ErrorLog, ShutDownVariantShowsNoBox) {
   EXPECT_NE(ovtest::ReadFile(AppPath + "error_main.log").find("Sub = ShutDown\r\nErrNum = 75\r\n"), std::string::npos);
 }
 
+TEST(ErrorLog, BeforeTheProgramFolderIsKnownTheBlockGoesToTheCurrentFolder) {
+  namespace fs = std::filesystem;
+  const std::string programFolder = AppPath;
+  const fs::path here = fs::current_path();
+  fs::create_directory(programFolder + "cwd");
+  fs::current_path(programFolder + "cwd");
+  AppPath.clear();
+  ErrorShown = true;  // the box of this run was shown already
+  ErrorHandler h("modOSV", "StartUp");
+  h.Step([] { Raise(ErrFileNotFound); });
+  fs::current_path(here);
+  AppPath = programFolder;
+  EXPECT_EQ(ovtest::ReadFile(programFolder + "cwd/error_main.log"),
+            "\r\n--------------------\r\nError Generated at: 2003-Jan-19 14:05:09 ...\r\nModule = modOSV\r\n"
+            "Sub = StartUp\r\nErrNum = 53\r\nErrDesc = File not found\r\n====================\r\n");
+  EXPECT_TRUE(ovtest::Boxes::Calls().empty());
+}
+
 TEST(ErrorLog, UnwritableLogDoesNotStopTheProcedure) {
   std::filesystem::create_directory(AppPath + "error_main.log");  // a folder where the file should be
   ovtest::Boxes::Answer(vbOK);
