@@ -467,6 +467,8 @@ void frmMain::mnuHelpMsgBrd_Click() { OpenDocument(this, MessageBoardAddress); }
 void frmMain::mnuHelpLunnet_Click() { OpenDocument(this, FindOpponentsAddress); }
 
 void frmMain::mnuHelpAbout_Click() {
-  ReturnState = GameState;
+  // About while the title already shows keeps the state to return to; storing the title
+  // itself would leave no way back to the game.
+  if (GameState != StateTitle) ReturnState = GameState;
   GameState = StateTitle;
 }

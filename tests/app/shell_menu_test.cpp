@@ -118,6 +118,10 @@ TEST_F(MenuTest, AboutShortcutStoresTheStateAndShowsTheTitle) {
   Press(QKeySequence("Ctrl+A"));
   EXPECT_EQ(GameState, StateTitle);
   EXPECT_EQ(ReturnState, StatePickTarget);
+  // Again while the title shows: the way back to the game stays.
+  Press(QKeySequence("Ctrl+A"));
+  EXPECT_EQ(GameState, StateTitle);
+  EXPECT_EQ(ReturnState, StatePickTarget);
 }
 
 TEST_F(MenuTest, MenusLockedForTheComputerAlsoLockTheirShortcuts) {
