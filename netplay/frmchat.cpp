@@ -312,7 +312,7 @@ bool frmChat::Form_QueryUnload(bool ask) {
 }
 
 void frmChat::Form_Unload() {
-  NetErrorHandler h("Form.Unload");
+  NetErrorHandler h("Form.Unload", /*notice=*/false);
   if (unloaded_) return;
   unloaded_ = true;
   h.Step([&] {

@@ -132,8 +132,10 @@ void ProcessGameQ() {
     return;
   // A client speaks only for the seat to move, as the seats stand now: a message from any
   // other (a spectator, another seat, a seat taken away while the message waited) is dropped.
+  // A seat the computer plays is held by no client, whatever node a loaded game left on it.
   if (from != 0) {
-    const bool holds = CurrentTeam >= TeamWhite && CurrentTeam <= TeamRed && SeatNode(CurrentTeam - 1) == from;
+    const bool holds = CurrentTeam >= TeamWhite && CurrentTeam <= TeamRed &&
+                       PlayerType(CurrentTeam - 1) == PlayerHuman && SeatNode(CurrentTeam - 1) == from;
     if (!holds) {
       LogNetError("ProcessGameQ",
                   RuntimeError(ErrInvalidCall, "Game message from a node that does not hold the seat to move"));

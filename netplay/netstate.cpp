@@ -116,9 +116,9 @@ void (*g_notice)() = nullptr;
 
 void SetNetErrorNotice(void (*notice)()) { g_notice = notice; }
 
-void LogNetError(const char* sub, const RuntimeError& err) {
+void LogNetError(const char* sub, const RuntimeError& err, bool notice) {
   plat::AppendErrorBlock("error_netplay.log", nullptr, sub, err.number, err.description);
-  if (!NetErrorShown) {
+  if (notice && !NetErrorShown) {
     // Set first, so that an error inside the notice itself is logged without a second notice.
     NetErrorShown = true;
     if (g_notice) g_notice();

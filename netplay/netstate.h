@@ -60,14 +60,15 @@ std::string Sendable(const std::string& s);
 }  // namespace net
 
 // Writes the NetPlay error block for `sub` and, the first time in a run, the notice line in
-// the chat history (when the NetPlay window is open).
-void LogNetError(const char* sub, const RuntimeError& err);
+// the chat history (when the NetPlay window is open). Without `notice` only the block is
+// written (the window's unload, which is going away with its history).
+void LogNetError(const char* sub, const RuntimeError& err, bool notice = true);
 void SetNetErrorNotice(void (*notice)());
 
 // The NetPlay window's handler: each failed step is logged and the procedure goes on.
 class NetErrorHandler {
  public:
-  explicit NetErrorHandler(const char* sub) : sub_(sub) {}
+  explicit NetErrorHandler(const char* sub, bool notice = true) : sub_(sub), notice_(notice) {}
   template <class F>
   bool Step(F&& fn) {
     try {
@@ -75,7 +76,7 @@ class NetErrorHandler {
       return true;
     } catch (const std::exception& e) {
       ++failures_;
-      LogNetError(sub_, ToRuntimeError(e));
+      LogNetError(sub_, ToRuntimeError(e), notice_);
       return false;
     }
   }
@@ -85,7 +86,7 @@ class NetErrorHandler {
       return static_cast<bool>(std::forward<F>(cond)());
     } catch (const std::exception& e) {
       ++failures_;
-      LogNetError(sub_, ToRuntimeError(e));
+      LogNetError(sub_, ToRuntimeError(e), notice_);
       return false;
     }
   }
@@ -93,5 +94,6 @@ class NetErrorHandler {
 
  private:
   const char* sub_;
+  bool notice_;
   int failures_ = 0;
 };

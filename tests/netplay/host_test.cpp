@@ -105,6 +105,8 @@ TEST_F(HostTest, OnlyTheHolderOfTheSeatToMoveIsHeard) {
       {"seat handed to the computer while waiting", 0, TeamWhite, [] { ChatForm().cmdAgr_Click(0); }, false},
       {"seat given to another client while waiting", 2, TeamBlack, [] { SeatNode(2) = 2; }, false},
       {"seat given to him while waiting", -1, TeamBlue, [] { SeatNode(1) = 1; }, true},
+      {"seat played by the computer, his node left on it", 0, TeamWhite, [] { PlayerType(0) = PlayerBalanced; },
+       false},
   };
   const int port = Host("Ann");
   auto bob = Join(port, "Bob", 1);

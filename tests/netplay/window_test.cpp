@@ -124,6 +124,25 @@ TEST_F(WindowTest, ClosingSavesItsPlaceAndAMaximisedStateAsTwo) {
 }  // namespace
 
 namespace {
+// The unload handler writes the error block only: the window and its history are going.
+TEST_F(WindowTest, AnUnloadErrorIsLoggedWithoutTheNotice) {
+  struct FailingShell : nettest::RecordingShell {
+    void WriteSetting(const std::string&, const std::string&) override {
+      Raise(ErrPathAccess, "Settings store not writable");
+    }
+  } failing;
+  failing.netMenu = false;
+  SetShell(&failing);
+  const std::string before = History();
+  ChatForm().Form_Unload();
+  SetShell(&shell_);
+  EXPECT_NE(NetLog().find("Sub = Form.Unload\r\nErrNum = 75\r\n"), std::string::npos);
+  EXPECT_EQ(History(), before);
+  EXPECT_FALSE(NetErrorShown);
+  EXPECT_EQ(NetMode, 0);
+  EXPECT_TRUE(failing.netMenu);
+}
+
 TEST_F(WindowTest, EnterInTheChatLineSendsItOnce) {
   ChatForm().txtChat->setText("once");
   const std::size_t runs = ChatForm().HistoryRuns().size();
