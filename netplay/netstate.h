@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/checked.h"
+#include "platform/errorlog.h"
 #include "platform/errors.h"
 #include "rules/shared.h"
 #include "rules/state.h"
@@ -65,35 +66,15 @@ std::string Sendable(const std::string& s);
 void LogNetError(const char* sub, const RuntimeError& err, bool notice = true);
 void SetNetErrorNotice(void (*notice)());
 
-// The NetPlay window's handler: each failed step is logged and the procedure goes on.
-class NetErrorHandler {
+// The NetPlay window's handler: each failed step goes to "error_netplay.log" (no Module line)
+// and the procedure goes on.
+class NetErrorHandler : public ErrorHandler {
  public:
-  explicit NetErrorHandler(const char* sub, bool notice = true) : sub_(sub), notice_(notice) {}
-  template <class F>
-  bool Step(F&& fn) {
-    try {
-      std::forward<F>(fn)();
-      return true;
-    } catch (const std::exception& e) {
-      ++failures_;
-      LogNetError(sub_, ToRuntimeError(e), notice_);
-      return false;
-    }
-  }
-  template <class F>
-  bool Test(F&& cond) {
-    try {
-      return static_cast<bool>(std::forward<F>(cond)());
-    } catch (const std::exception& e) {
-      ++failures_;
-      LogNetError(sub_, ToRuntimeError(e), notice_);
-      return false;
-    }
-  }
-  int Failures() const { return failures_; }
+  explicit NetErrorHandler(const char* sub, bool notice = true) : ErrorHandler(nullptr, sub), notice_(notice) {}
+
+ protected:
+  void Log(const RuntimeError& err) override { LogNetError(Sub(), err, notice_); }
 
  private:
-  const char* sub_;
   bool notice_;
-  int failures_ = 0;
 };

@@ -27,6 +27,7 @@ class ErrorHandler {
  public:
   ErrorHandler(const char* module, const char* sub, bool showBox = true)
       : module_(module), sub_(sub), showBox_(showBox) {}
+  virtual ~ErrorHandler() = default;
 
   // Runs `fn`; returns false when it failed (and was logged).
   template <class F>
@@ -53,11 +54,15 @@ class ErrorHandler {
 
   void Report(const RuntimeError& err) {
     ++failures_;
-    LogMainError(module_, sub_, err, showBox_);
+    Log(err);
   }
   int Failures() const { return failures_; }
   const char* Module() const { return module_; }
   const char* Sub() const { return sub_; }
+
+ protected:
+  // Where a failure goes; a window with a log of its own overrides it.
+  virtual void Log(const RuntimeError& err) { LogMainError(module_, sub_, err, showBox_); }
 
  private:
   const char* module_;

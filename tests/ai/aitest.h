@@ -10,6 +10,7 @@
 #include "ai/ai.h"
 #include "engine/games/games.h"
 #include "platform/apppath.h"
+#include "platform/archive.h"
 #include "platform/files.h"
 #include "rules/board.h"
 #include "rules/shared.h"
@@ -17,6 +18,7 @@
 #include "rules/state.h"
 #include "tests/support/gameboard.h"
 #include "tests/support/testenv.h"
+#include "turn/turn.h"
 
 namespace aitest {
 
@@ -110,6 +112,24 @@ class AiTest : public ::testing::Test {
     AIlogID = OpenLog(AppPath + "ai.log", true);
   }
   RecordingShell shell;
+};
+
+// Whole games from the real starting position: the turn flow's state reset and the built pack open.
+class PackedGameTest : public AiTest {
+ protected:
+  void SetUp() override {
+    AiTest::SetUp();
+    ResetTurnState();
+    DataArchive = std::make_unique<CDataArchive>();
+    ArchiveHandle = DataArchive->OpenArchive(ovtest::BuiltProgramFolder() + "r.cpd", AppPath + "temp", ArchiveTag,
+                                             PackerTag);
+  }
+  void TearDown() override {
+    DataArchive->CloseArchive(ArchiveHandle);
+    DataArchive.reset();
+    SetRandomSource({});
+    AiTest::TearDown();
+  }
 };
 
 }  // namespace aitest

@@ -15,22 +15,7 @@ struct GameCase {
 };
 void PrintTo(const GameCase& c, std::ostream* os) { *os << c.name; }
 
-class FourComputers : public aitest::AiTest, public ::testing::WithParamInterface<GameCase> {
- protected:
-  void SetUp() override {
-    AiTest::SetUp();
-    ResetTurnState();
-    DataArchive = std::make_unique<CDataArchive>();
-    ArchiveHandle = DataArchive->OpenArchive(ovtest::BuiltProgramFolder() + "r.cpd", AppPath + "temp", ArchiveTag,
-                                             PackerTag);
-  }
-  void TearDown() override {
-    DataArchive->CloseArchive(ArchiveHandle);
-    DataArchive.reset();
-    SetRandomSource({});
-    AiTest::TearDown();
-  }
-};
+class FourComputers : public aitest::PackedGameTest, public ::testing::WithParamInterface<GameCase> {};
 
 TEST_P(FourComputers, PlayHundredsOfMovesWithoutAnError) {
   const GameCase& c = GetParam();
