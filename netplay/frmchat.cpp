@@ -232,10 +232,7 @@ void frmChat::Form_Load() {
       MyNode = 0;
       RecvBuffer.Reset();
       // Messages left from an earlier time as a client are not applied to the host's game.
-      GameQ.ReDim(10);
-      GameQNode.ReDim(10);
-      GameQSize = 10;
-      GameQCount = 0;
+      ClearGameQ();
     });
     h.Step([&] {
       auto* item = new QListWidgetItem(plat::ToQ(MyName + " (host/you)"), lstNodes);
@@ -268,10 +265,7 @@ void frmChat::Form_Load() {
     });
     h.Step([] {
       RecvBuffer.Reset();
-      GameQ.ReDim(10);
-      GameQNode.ReDim(10);
-      GameQSize = 10;
-      GameQCount = 0;
+      ClearGameQ();
     });
     h.Step([&] {
       auto* s = new QTcpSocket(this);

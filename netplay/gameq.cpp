@@ -112,6 +112,13 @@ void ApplyMessage(ErrorHandler& h, const std::string& tag, const std::string& pa
 }
 }  // namespace
 
+void ClearGameQ() {
+  GameQ.ReDim(10);
+  GameQNode.ReDim(10);
+  GameQSize = 10;
+  GameQCount = 0;
+}
+
 void ProcessGameQ() {
   ErrorHandler h("modOSV", "ProcessGameQ");
   std::string msg;

@@ -11,6 +11,8 @@ void AddToGameQ(const std::string& Msg, std::int32_t FromNode = 0);
 // host a client's message is applied only while that client holds the seat to move, and is
 // then relayed to the other clients; any other is dropped and logged.
 void ProcessGameQ();
+// Empties the queue to its first ten places (a new NetPlay window starts with no waiting message).
+void ClearGameQ();
 // Sets the current move from a "GUPM" payload: FromX, FromY, ToX, ToY.
 void UpdatePieceMove(const std::string& Data);
 
