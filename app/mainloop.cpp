@@ -10,6 +10,7 @@
 #include "app/frmmain.h"
 #include "app/shellservices.h"
 #include "app/states.h"
+#include "app/wildmatch.h"
 #include "engine/games/games.h"
 #include "engine/gdi/gdi.h"
 #include "netplay/gameq.h"
@@ -25,26 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-char UpperLatin1(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 32);
-  if (u >= 0xE0 && u <= 0xFE && u != 0xF7) return static_cast<char>(u - 32);
-  return c;
-}
-std::string UpperText(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), UpperLatin1);
-  return s;
-}
-
 bool HasWildcards(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
-
-// Matches a name against a pattern with * and ?, both already upper-cased.
-bool WildMatch(const char* p, const char* n) {
-  if (*p == '\0') return *n == '\0';
-  if (*p == '*') return WildMatch(p + 1, n) || (*n != '\0' && WildMatch(p, n + 1));
-  if (*n == '\0') return false;
-  return (*p == '?' || *p == *n) && WildMatch(p + 1, n + 1);
-}
 
 // Entries of a folder whose upper-cased name matches `upperPattern`, sorted by name.
 std::vector<fs::directory_entry> Matching(const fs::path& dir, const std::string& upperPattern) {
@@ -52,7 +34,7 @@ std::vector<fs::directory_entry> Matching(const fs::path& dir, const std::string
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(dir.empty() ? fs::path(".") : dir, ec)) {
     const std::string name = e.path().filename().string();
-    if (WildMatch(upperPattern.c_str(), UpperText(name).c_str())) found.push_back(e);
+    if (WildMatch(upperPattern, UpperText(name))) found.push_back(e);
   }
   std::sort(found.begin(), found.end(),
             [](const auto& a, const auto& b) { return a.path().filename() < b.path().filename(); });

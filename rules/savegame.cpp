@@ -230,6 +230,8 @@ void UseSavedGame(SavedGame& g) {
 
 }  // namespace
 
+void CheckSavedGameText(std::string_view text) { ReadSavedGame(text); }
+
 std::string GameDescription() {
   static const char* const types[] = {"Allied Neighbors", "Crossroad Allies", "Anarchy"};
   static const char* const rules[] = {"/Kingdom Gained", "/Kingdom Lost", "/Kingdom Frozen"};

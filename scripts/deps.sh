@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev qt6-base-dev qt6-multimedia-dev
-      libzip-dev zlib1g-dev fonts-dejavu-core libgl-dev)
+      libzip-dev zlib1g-dev fonts-dejavu-core libgl-dev clang-14 libclang-rt-14-dev)
 [ "${1:-}" = "--screenshots" ] && pkgs+=(xvfb imagemagick x11-utils)
 missing=()
 for p in "${pkgs[@]}"; do

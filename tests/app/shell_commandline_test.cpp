@@ -52,6 +52,15 @@ TEST_F(CommandLineTest, LoadsNothingForSwitchesPatternsFoldersOrLeftovers) {
   EXPECT_EQ(CommandLineGame("\"" + folder_ + "/My Game.ovc\""), "");
 }
 
+TEST_F(CommandLineTest, RunsOfStarsBesideALongNameFindNothingElse) {
+  const std::string longName(64, 'a');
+  ovtest::WriteFile(folder_ + "/" + longName, "x");
+  EXPECT_EQ(CommandLineGame(folder_ + "/" + std::string(7, '*') + "b"), "");
+  EXPECT_EQ(CommandLineGame(folder_ + "/" + std::string(16, '*') + "b"), "");
+  EXPECT_EQ(CommandLineGame(folder_ + "/" + std::string(16, '*')), "");
+  EXPECT_EQ(CommandLineGame(folder_ + "/" + longName), folder_ + "/" + longName);
+}
+
 TEST_F(CommandLineTest, MainStartsStraightIntoTheGameNamedOnTheCommandLine) {
   fs::copy_file(ovtest::BuiltProgramFolder() + "r.cpd", ovtest::ProgramFolder() + "r.cpd");
   StartGamesEngine(0);
