@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
+#include <atomic>
 
 #include "platform/desktop.h"
 #include "platform/desktop_qt.h"
@@ -75,16 +77,40 @@ void OpenQt(QWidget*, const std::string& target) {
 }
 
 // One effect for the whole program: a new sound replaces one still playing. Without an
-// audio device the effect reports it once and plays nothing.
+// audio device the effect plays nothing.
 void PlayQt(const std::string& path) {
-  static QSoundEffect* effect = nullptr;
+  static QPointer<QSoundEffect> effect;
   if (!QCoreApplication::instance()) return;
-  if (!effect) effect = new QSoundEffect(QCoreApplication::instance());
+  if (!effect) {
+    effect = new QSoundEffect(QCoreApplication::instance());
+    effect->setObjectName(QStringLiteral("sfx"));
+  }
   effect->stop();
   const QUrl url = QUrl::fromLocalFile(FromPath(path));
   if (effect->source() == url) effect->setSource(QUrl());  // the file may have been rewritten
   effect->setSource(url);
   effect->play();
+}
+
+// What the desktop says on every sound or click when it lacks an audio device or a handler
+// for documents and web pages: once a run is enough.
+enum Notice { kNoAudio, kNoHandler, kNoticeCount };
+std::atomic<bool> g_said[kNoticeCount];
+QtMessageHandler g_nextHandler = nullptr;
+
+int NoticeOf(const QString& msg) {
+  if (msg.startsWith(QLatin1String("No audio device detected"))) return kNoAudio;
+  if (msg.startsWith(QLatin1String("This plugin does not support QPlatformServices::open")) ||
+      msg.startsWith(QLatin1String("Unable to detect a web browser to launch")) ||
+      msg.startsWith(QLatin1String("Unable to detect a launcher for")))
+    return kNoHandler;
+  return -1;
+}
+
+void QuietRepeats(QtMsgType type, const QMessageLogContext& context, const QString& msg) {
+  const int notice = NoticeOf(msg);
+  if (notice >= 0 && g_said[notice].exchange(true)) return;
+  if (g_nextHandler) g_nextHandler(type, context, msg);
 }
 }  // namespace
 
@@ -92,5 +118,12 @@ void InstallDesktop() {
   SetFileDialogHandler(RunQtDialog);
   SetDocumentOpener(OpenQt);
   SetSoundPlayer(PlayQt);
+  // In front of whatever handles messages now; installing twice keeps one filter.
+  const QtMessageHandler previous = qInstallMessageHandler(QuietRepeats);
+  if (previous != QuietRepeats) g_nextHandler = previous;
+}
+
+void ForgetDesktopNotices() {
+  for (auto& said : g_said) said = false;
 }
 }  // namespace plat

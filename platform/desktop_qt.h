@@ -9,3 +9,9 @@ namespace plat {
 // initial file of the request, applied to dlg without showing it.
 void ConfigureFileDialog(QFileDialog& dlg, const FileDialogRequest& request);
 }  // namespace plat
+
+namespace plat {
+// The notices of a missing audio device or document handler are said once a run; tests
+// forget that they were.
+void ForgetDesktopNotices();
+}  // namespace plat

@@ -98,5 +98,9 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+#ifdef OV_WITH_DISPLAY
+  // The window goes while the application it belongs to is still there.
+  DestroyMainForm();
+#endif
   return 0;
 }

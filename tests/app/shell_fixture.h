@@ -25,6 +25,8 @@ class ShellTest : public ::testing::Test {
     ResetGameState();
     ResetSharedState();
     ResetAppState();
+    // The frame-rate meter counts across passes; each test starts its own count.
+    FPSMeter = {};
     DestroyMainForm();
     CommandLine.clear();
     SetSettingsFile(ovtest::ProgramFolder() + "settings.ini");

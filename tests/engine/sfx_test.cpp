@@ -1,10 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QSoundEffect>
+#include <QThread>
+#include <QUrl>
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/sfx/sfx.h"
+#include "platform/desktop.h"
+#include "platform/desktop_qt.h"
 #include "platform/toolkit.h"
 #include "tests/support/testenv.h"
 
@@ -23,23 +34,101 @@ std::string Wave(int samples) {
          Le(44100, 4) + Le(2, 2) + Le(16, 2) + "data" + Le(data.size(), 4) + data;
 }
 
-// The real player, on whatever audio this machine has (none on a build server): playing,
-// replacing a sound and a file that is no wave never fail or block.
-TEST(RealSound, HarmlessWithOrWithoutAudio) {
-  plat::InstallDesktop();
-  const std::string a = ovtest::ProgramFolder() + "a.wav", b = ovtest::ProgramFolder() + "b.ctd",
-                    bad = ovtest::ProgramFolder() + "bad.wav";
-  ovtest::WriteFile(a, Wave(2205));
-  ovtest::WriteFile(b, Wave(441));
-  ovtest::WriteFile(bad, "not a wave at all");
-  for (const std::string& f : {a, b, bad, a, a}) {
-    PlaySfx(f);
-    QCoreApplication::processEvents();
+// The real player through what QSoundEffect shows of itself: its source, its status (a file
+// read again reports what it holds now) and whether it plays. No audio device is needed:
+// the effect loads and counts as playing without one.
+class RealSound : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    plat::InstallDesktop();
+    a_ = ovtest::ProgramFolder() + "a.wav";
+    b_ = ovtest::ProgramFolder() + "b.ctd";
+    ovtest::WriteFile(a_, Wave(44100));  // two seconds, still playing when looked at
+    ovtest::WriteFile(b_, Wave(441));
   }
+  void TearDown() override {
+    if (QSoundEffect* e = Effect()) e->stop();
+    ovtest::Dialogs::Reset();
+    ovtest::Desktop::Reset();
+  }
+  static QSoundEffect* Effect() { return qApp->findChild<QSoundEffect*>(QStringLiteral("sfx")); }
+  static QUrl Url(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
+  // Runs events until the effect has read its file (Ready or Error), at most five seconds.
+  static QSoundEffect::Status Settled() {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 5000) {
+      QCoreApplication::processEvents();
+      QSoundEffect* e = Effect();
+      if (e && (e->status() == QSoundEffect::Ready || e->status() == QSoundEffect::Error)) return e->status();
+      QThread::msleep(2);
+    }
+    return Effect() ? Effect()->status() : QSoundEffect::Null;
+  }
+  std::string a_, b_;
+};
+
+TEST_F(RealSound, ANewSoundStopsThePlayingOneAndPlaysInItsPlace) {
+  PlaySfx(a_);
+  ASSERT_EQ(Settled(), QSoundEffect::Ready);
+  ASSERT_TRUE(Effect()->isPlaying());
+  std::vector<bool> playing;
+  QObject::connect(Effect(), &QSoundEffect::playingChanged, [&] { playing.push_back(Effect()->isPlaying()); });
+  PlaySfx(b_);
+  EXPECT_EQ(Effect()->source(), Url(b_));
+  EXPECT_EQ(Settled(), QSoundEffect::Ready);
+  EXPECT_TRUE(Effect()->isPlaying());
+  ASSERT_FALSE(playing.empty());
+  EXPECT_FALSE(playing.front());  // a_ was stopped before b_ started
+  QObject::disconnect(Effect(), &QSoundEffect::playingChanged, nullptr, nullptr);
+}
+
+TEST_F(RealSound, ARewrittenFileIsReadAgainWhenPlayedAgain) {
+  PlaySfx(a_);
+  ASSERT_EQ(Settled(), QSoundEffect::Ready);
+  ovtest::WriteFile(a_, "not a wave at all");
+  PlaySfx(a_);
+  EXPECT_EQ(Settled(), QSoundEffect::Error);
+  EXPECT_FALSE(Effect()->isPlaying());
+  ovtest::WriteFile(a_, Wave(2205));
+  PlaySfx(a_);
+  EXPECT_EQ(Settled(), QSoundEffect::Ready);
+  EXPECT_TRUE(Effect()->isPlaying());
+}
+
+TEST_F(RealSound, AMissingFileLeavesTheSoundThatPlays) {
+  PlaySfx(a_);
+  ASSERT_EQ(Settled(), QSoundEffect::Ready);
   PlaySfx(ovtest::ProgramFolder() + "missing.wav");
+  PlaySfx(ovtest::ProgramFolder());  // a folder is no file either
   QCoreApplication::processEvents();
-  ovtest::Dialogs::Reset();
-  ovtest::Desktop::Reset();
-  SUCCEED();
+  EXPECT_EQ(Effect()->source(), Url(a_));
+  EXPECT_TRUE(Effect()->isPlaying());
+}
+
+// What the toolkit says on each sound without an audio device, and on each document it has
+// no handler for, reaches the terminal once a run.
+std::vector<std::string> g_heard;
+void Hear(QtMsgType, const QMessageLogContext&, const QString& msg) { g_heard.push_back(msg.toStdString()); }
+
+TEST_F(RealSound, AMissingDeviceOrDocumentHandlerIsSaidOnce) {
+  if (!QMediaDevices::audioOutputs().isEmpty()) GTEST_SKIP() << "this machine has an audio device";
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) GTEST_SKIP() << "a desktop could open documents";
+  g_heard.clear();
+  qInstallMessageHandler(Hear);
+  plat::InstallDesktop();
+  plat::ForgetDesktopNotices();
+  for (int i = 0; i < 4; ++i) {
+    PlaySfx(i % 2 ? a_ : b_);
+    Settled();
+    plat::OpenWithDesktop(nullptr, ovtest::ProgramFolder() + "ReadMe.txt");
+    plat::OpenWithDesktop(nullptr, "http://localhost/");
+  }
+  qInstallMessageHandler(nullptr);
+  const auto said = [](const char* start) {
+    return std::count_if(g_heard.begin(), g_heard.end(), [&](const std::string& m) { return m.rfind(start, 0) == 0; });
+  };
+  EXPECT_EQ(said("No audio device detected"), 1);
+  EXPECT_EQ(said("This plugin does not support QPlatformServices::open"), 1);
 }
 }  // namespace
