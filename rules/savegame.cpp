@@ -85,8 +85,18 @@ struct SavedGame {
 // Reads the text line by line; the first item that is missing or wrong raises, naming the line.
 class SavedGameReader {
  public:
+  // The name, the type and rule, the round and team, four seats, three moves, the board, and
+  // four dungeons each with its count and at most one prisoner a square.
+  static constexpr std::size_t kMaxLines = 1 + 1 + 1 + 4 + 3 + 17 * 17 + 4 * (1 + kMaxPrisoners);
+
   explicit SavedGameReader(std::string_view text) {
+    lines_.reserve(kMaxLines);
     while (!text.empty()) {
+      // A text longer than any game is refused at the first line too many, before it is kept.
+      if (lines_.size() == kMaxLines) {
+        next_ = kMaxLines + 1;
+        Fail(ErrTypeMismatch);
+      }
       std::size_t end = text.find('\n');
       std::string_view line = text.substr(0, end);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
@@ -171,7 +181,7 @@ SavedGame ReadSavedGame(std::string_view text) {
   g.gameType = r.Number();  // an unknown type or rule still loads
   g.rule = r.Number();
   r.Items(2);
-  g.round = r.Number(1, std::numeric_limits<std::int32_t>::max() - 1);  // the next round must fit
+  g.round = r.Number(1, MaxRoundNumber);
   g.current = r.Number(1, 4);
   for (int i = 0; i < 4; ++i) {
     r.Items(3);

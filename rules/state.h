@@ -81,6 +81,9 @@ extern CheckedArray<VBool, 1, 4> CastleRight;         // by team
 extern CheckedArray<VBool, 1, 4> TeamOut;             // by team
 extern std::int32_t CurrentTeam;
 extern std::int32_t RoundNumber;
+// The last round counted: far beyond any real game, so the count stops there instead of
+// overflowing, and a saved game may name any round up to it.
+constexpr std::int32_t MaxRoundNumber = 1000000;
 
 // Resets every item above to its initial value (tests and a fresh start).
 void ResetGameState();

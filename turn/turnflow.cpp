@@ -63,7 +63,7 @@ void AdvanceTurn(ErrorHandler& h, bool clearMouse) {
   for (int tries = 0; tries < 4 && !found; ++tries) {
     ++CurrentTeam;
     if (CurrentTeam > 4) {
-      ++RoundNumber;
+      if (RoundNumber < MaxRoundNumber) ++RoundNumber;
       CurrentTeam = 1;
     }
     found = h.Test([] { return !TeamOut(CurrentTeam); });

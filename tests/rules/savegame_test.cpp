@@ -3,6 +3,7 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <sys/resource.h>
 #include <vector>
 
 #include "engine/games/games.h"
@@ -223,6 +224,14 @@ TEST_F(SaveGameTest, UnknownTypeAndRuleStillLoad) {
   EXPECT_EQ(shell.calls.front(), "Description Spring, at the moat (~~error~~/~~error~~)");
 }
 
+TEST_F(SaveGameTest, TheLastRoundCountedLoads) {
+  RoundNumber = MaxRoundNumber;
+  ASSERT_TRUE(SaveGame(file));
+  ResetGameState();
+  ASSERT_TRUE(LoadGame(file));
+  EXPECT_EQ(RoundNumber, MaxRoundNumber);
+}
+
 TEST_F(SaveGameTest, FailedSaveKeepsTheOldFile) {
   ovtest::WriteFile(file, "the old game");
   std::filesystem::create_directory(AppPath + "temp.sav");  // the scratch file cannot be written
@@ -321,7 +330,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"TeamToMoveZero", 9, [](L& l) { l[2] = "12,0"; }},
         BadFile{"TeamToMoveFive", 9, [](L& l) { l[2] = "12,5"; }},
         BadFile{"RoundZero", 9, [](L& l) { l[2] = "0,4"; }},
-        BadFile{"RoundThatCannotGrow", 9, [](L& l) { l[2] = "2147483647,4"; }},
+        BadFile{"RoundBeyondTheLastCounted", 9, [](L& l) { l[2] = "1000001,4"; }},
+        BadFile{"RoundAtTheTopOf32Bits", 9, [](L& l) { l[2] = "2147483647,4"; }},
         BadFile{"SeatTypeOutOfRange", 9, [](L& l) { l[3] = "4,#TRUE#,#FALSE#"; }},
         BadFile{"NotANumber", 13, [](L& l) { l[1] = "abc,3"; }},
         BadFile{"Fraction", 13, [](L& l) { l[1] = "1.5,3"; }},
@@ -343,6 +353,45 @@ INSTANTIATE_TEST_SUITE_P(
                   l = {"<raw>", stored};
                 }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The process's peak resident memory so far, in KiB.
+long PeakKiB() {
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  return use.ru_maxrss;
+}
+
+TEST_F(SaveGameTest, ATextOfLineEndsIsRefusedPastTheLinesAGameCanHave) {
+  ovtest::WriteFile(file, CDataPacker::Pack(PackerTag, std::string(CDataPacker::MaxPlainBytes, '\n')));
+  const BoardGrid board = Board;
+  const long before = PeakKiB();
+  EXPECT_FALSE(LoadGame(file));
+  // The text itself is read whole (16 MiB, twice at most); nothing per line beyond a game's.
+  EXPECT_LT(PeakKiB() - before, 64 * 1024);
+  EXPECT_EQ(LoadErrors(), 1);
+  const std::string log = ovtest::ReadFile(AppPath + "error_main.log");
+  EXPECT_NE(log.find("ErrNum = 13\r\n"), std::string::npos);
+  // One name, two header lines, four seats, three moves, the board and four dungeons full.
+  EXPECT_NE(log.find(" in line " + std::to_string(1 + 2 + 4 + 3 + 289 + 4 * (1 + 289) + 1) + " of the saved game"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(Board, board);
+  EXPECT_EQ(GameName, "Spring, at the moat");
+}
+
+TEST_F(SaveGameTest, FullDungeonsMakeTheLongestGameAndItLoads) {
+  ASSERT_TRUE(SaveGame(file));
+  L lines = Lines(Stored(file));
+  lines.resize(kDungeons);
+  for (int h = 1; h <= 4; ++h) {
+    lines.push_back("289");
+    lines.insert(lines.end(), 289, "2,-5");
+  }
+  ovtest::WriteFile(file, CDataPacker::Pack(PackerTag, Join(lines)));
+  ASSERT_TRUE(LoadGame(file));
+  EXPECT_EQ(Dungeons(4).Count, 289);
+  EXPECT_EQ(Dungeons(4).Pieces(289), (Prisoner{2, -5}));
+}
 
 TEST_F(SaveGameTest, MissingFileIsOneError) {
   const BoardGrid board = Board;

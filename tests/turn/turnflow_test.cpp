@@ -82,6 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
                       AdvanceCase{"BackToTheMoverAlone", 2, {1, 3, 4}, 2, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TurnTest, TheRoundCountStopsAtTheLastRoundCounted) {
+  for (int t = 1; t <= 4; ++t) Put(t * 2 + 3, 8, t, PieceKing);
+  ErrorHandler h("frmMain", "AcceptMove");
+  CurrentTeam = TeamRed;
+  RoundNumber = MaxRoundNumber - 1;
+  AdvanceTurn(h, true);
+  EXPECT_EQ(RoundNumber, MaxRoundNumber);
+  for (int turn = 0; turn < 8; ++turn) AdvanceTurn(h, true);
+  EXPECT_EQ(CurrentTeam, TeamWhite);
+  EXPECT_EQ(RoundNumber, MaxRoundNumber);
+  EXPECT_EQ(h.Failures(), 0);
+}
+
 TEST_F(TurnTest, APersonsTeamHasOnlyItsMovablePiecesMarked) {
   for (int t = 1; t <= 4; ++t) Put(t * 2 + 3, 8, t, PieceKing);
   Put(8, 14, TeamBlue, -PieceRook);       // frozen: no move
