@@ -7,6 +7,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -228,52 +231,74 @@ int frmMain::ClientHeight() const {
   return height() - barHeight;
 }
 
-QRect frmMain::OuterGeometry() const { return frameGeometry(); }
+QMargins frmMain::KnownFrameMargins() const {
+  // The window manager's frame exists only while the window shows.
+  if (!isVisible()) return QMargins();
+  const QRect frame = frameGeometry(), inner = geometry();
+  return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                  frame.bottom() - inner.bottom());
+}
+
+QRect frmMain::OuterGeometry() const { return pendingOuter_.isValid() ? pendingOuter_ : frameGeometry(); }
 
 QRect frmMain::NormalOuterGeometry() const {
-  const QRect frame = frameGeometry();
+  // Not yet shown as a normal window: the frame is still the one asked for.
+  if (pendingOuter_.isValid()) return pendingOuter_;
   const QRect inner = geometry();
+  const QMargins m = KnownFrameMargins();
   const bool away = (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
   const QRect normal = away && normalGeometry().isValid() ? normalGeometry() : inner;
-  return QRect(normal.left() - (inner.left() - frame.left()), normal.top() - (inner.top() - frame.top()),
-               normal.width() + (frame.width() - inner.width()), normal.height() + (frame.height() - inner.height()));
+  return normal.marginsAdded(m);
 }
 
 void frmMain::SetOuterGeometry(int left, int top, int width, int height) {
-  // The frame is known once the native window exists.
-  if (!testAttribute(Qt::WA_WState_Created)) create();
-  const int extraW = frameGeometry().width() - geometry().width();
-  const int extraH = frameGeometry().height() - geometry().height();
-  move(left, top);
-  resize(std::max(1, width - extraW), std::max(1, height - extraH));
-  // Before the window shows, a window manager may not have told its frame yet: the outer
-  // size is set again once the frame is known.
-  pendingOuter_ = isVisible() ? QRect() : QRect(left, top, width, height);
+  const QMargins m = KnownFrameMargins();
+  setGeometry(left + m.left(), top + m.top(), std::max(1, width - m.left() - m.right()),
+              std::max(1, height - m.top() - m.bottom()));
+  // Until the window has shown in its frame, the frame's size is not known: the rectangle
+  // asked for is kept and made exact once it is.
+  pendingOuter_ = settled_ ? QRect() : QRect(left, top, width, height);
 }
 
-void frmMain::ApplyPendingOuterGeometry() {
-  if (!pendingOuter_.isValid() || !isVisible() || isMinimized() || isMaximized()) return;
-  if (frameGeometry().size() == geometry().size()) return;  // no frame known yet
-  const QRect r = pendingOuter_;
-  pendingOuter_ = QRect();
-  if (frameGeometry() != r) SetOuterGeometry(r.left(), r.top(), r.width(), r.height());
-}
-
-void frmMain::moveEvent(QMoveEvent* event) {
-  QMainWindow::moveEvent(event);
-  ApplyPendingOuterGeometry();
-}
-
-void frmMain::Form_Load() {
-  const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                         : QRect(0, 0, 1024, 768);
+QRect frmMain::FirstRunPlacement() {
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  const QRect screen = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
   int height = 700;
   if (screen.height() < 700) height = screen.height();
   int width = 620;
   if (screen.width() < 620) width = screen.width();
   const int left = screen.width() / 2 - width / 2;
   const int top = height == screen.height() ? 0 : 10;
-  SetOuterGeometry(screen.left() + left, screen.top() + top, width, height);
+  return QRect(screen.left() + left, screen.top() + top, width, height);
+}
+
+void frmMain::SettleOuterGeometry() {
+  if (!pendingOuter_.isValid() || !isVisible()) return;
+  QWindow* w = windowHandle();
+  // A window manager puts the window into its frame before the window is first exposed.
+  // Only window-system events run meanwhile, never input, and for two seconds at most.
+  if (w && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    QDeadlineTimer deadline(2000);
+    while (!w->isExposed() && !deadline.hasExpired()) {
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+      QThread::msleep(5);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+  }
+  ApplyPendingOuterGeometry();
+}
+
+void frmMain::ApplyPendingOuterGeometry() {
+  if (!pendingOuter_.isValid() || !isVisible()) return;
+  if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+  const QRect r = pendingOuter_;
+  settled_ = true;
+  SetOuterGeometry(r.left(), r.top(), r.width(), r.height());
+}
+
+void frmMain::Form_Load() {
+  const QRect r = FirstRunPlacement();
+  SetOuterGeometry(r.left(), r.top(), r.width(), r.height());
   lblGameDescription->setText(kDescriptionAtLoad);
   lblTurn->setText(kCreditLine);
   lblPiece->setText("");
@@ -399,13 +424,15 @@ void frmMain::UpdateCurrentPlayer() {
 
 void frmMain::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
-  ApplyPendingOuterGeometry();
   Form_Resize();
 }
 
 void frmMain::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange) Form_Resize();
+  if (event->type() != QEvent::WindowStateChange) return;
+  // A window first shown maximised or minimised gets its asked-for frame when it turns normal.
+  ApplyPendingOuterGeometry();
+  Form_Resize();
 }
 
 void frmMain::closeEvent(QCloseEvent* event) {

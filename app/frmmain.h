@@ -99,6 +99,11 @@ class frmMain : public QMainWindow {
   QRect OuterGeometry() const;
   QRect NormalOuterGeometry() const;
   void SetOuterGeometry(int left, int top, int width, int height);
+  // The placement of a first start on the primary screen (620 x 700 at top 10, centred).
+  static QRect FirstRunPlacement();
+  // Once the window shows: waits (briefly) for the window manager's frame and makes the outer
+  // frame what was asked for before it was known.
+  void SettleOuterGeometry();
 
   // The client area (below the menu bar) in pixels.
   int ClientWidth() const;
@@ -106,7 +111,6 @@ class frmMain : public QMainWindow {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
   void changeEvent(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,7 +118,9 @@ class frmMain : public QMainWindow {
  private:
   QWidget* client_ = nullptr;
   QRect pendingOuter_;  // outer geometry asked for before the frame was known
+  bool settled_ = false;  // the window has shown in its frame with the geometry asked for
   void ApplyPendingOuterGeometry();
+  QMargins KnownFrameMargins() const;
   QAction* AddEntry(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut,
                     void (frmMain::*handler)(), bool checkable = false);
 };

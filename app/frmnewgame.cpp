@@ -10,8 +10,10 @@
 #include <array>
 #include <memory>
 
+#include "app/frmmain.h"
 #include "engine/games/games.h"
 #include "platform/qtext.h"
+#include "platform/screen.h"
 #include "rules/state.h"
 
 bool NewGameOK = false;
@@ -44,10 +46,7 @@ std::string Trimmed(const std::string& typed) {
 }
 
 QFont DialogFont(bool bold) {
-  QFont f("Times New Roman");
-  f.setPointSizeF(9.75);
-  f.setBold(bold);
-  return f;
+  return plat::Face(QStringLiteral("Times New Roman"), 9.75, bold, false);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* caption, int x, int y, int w, int h) {
@@ -135,9 +134,8 @@ frmNewGame::frmNewGame(QWidget* owner) : QDialog(owner), owner_(owner) {
 
 void frmNewGame::Form_Load() {
   if (owner_) {
-    QRect main = owner_->frameGeometry();
-    QRect self = frameGeometry();
-    move(main.left() + main.width() / 2 - self.width() / 2, main.top() + main.height() / 2 - self.height() / 2);
+    const QRect main = MainFormExists() ? MainForm().OuterGeometry() : owner_->frameGeometry();
+    plat::CentreFrameOver(*this, main.left(), main.top(), main.width(), main.height());
   }
   for (int i = 0; i < 4; ++i) {
     int kind = PlayerType(i);

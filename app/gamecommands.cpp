@@ -107,7 +107,7 @@ void mnuGameNew_Click() {
     for (int i = 0; i <= 3; ++i) computer = computer || PlayerType(i) != PlayerHuman;
     Shell().SetPauseVisible(computer && NetMode != 4);
   });
-  GamePaused = false;
+  h.Step([] { Shell().ClearPause(); });
   h.Step([] { PlaySound("sfx_newgame"); });
   if (NetMode == 2) SendGameToClients(h, "");
 }

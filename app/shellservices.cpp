@@ -9,6 +9,7 @@
 #include "netplay/frmchat.h"
 #include "platform/qtext.h"
 #include "rules/shell.h"
+#include "rules/shared.h"
 
 namespace {
 class MainShell : public ShellServices {
@@ -34,6 +35,10 @@ class MainShell : public ShellServices {
     for (QMenu* m : {f.mnuGame, f.mnuOptions, f.mnuResign, f.mnuHelp}) frmMain::SetMenuEnabled(m, on);
   }
   void SetPauseVisible(bool on) override { MainForm().cmdPause->setVisible(on); }
+  void ClearPause() override {
+    GamePaused = false;
+    MainForm().cmdPause->setText("&Pause");
+  }
   bool MainWindowGeometry(int& left, int& top, int& width, int& height) override {
     if (!MainFormExists()) return false;
     const QRect g = MainForm().OuterGeometry();

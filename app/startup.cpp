@@ -1,4 +1,6 @@
 // Start-up and shut-down of the run, and the per-user settings store.
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSettings>
 #include <cmath>
 #include <cstdint>
@@ -107,6 +109,12 @@ int LogLevelFromCommandLine(const std::string& cmd) {
     if (level > std::numeric_limits<std::int32_t>::max()) Raise(ErrOverflow);
   }
   return static_cast<int>(level);
+}
+
+bool OnAnyScreen(const QRect& r) {
+  for (const QScreen* s : QGuiApplication::screens())
+    if (s->geometry().intersects(r)) return true;
+  return false;
 }
 
 void LogStartLine(const std::string& text) {
@@ -232,6 +240,13 @@ void StartUp() {
   restoreEdge("MainHeight", 2);
   restoreEdge("MainWidth", 3);
   h.Step([&] {
+    // A window left on a screen that is no longer there would open where nobody sees it.
+    if (!OnAnyScreen(f->OuterGeometry())) {
+      const QRect r = frmMain::FirstRunPlacement();
+      f->SetOuterGeometry(r.left(), r.top(), r.width(), r.height());
+    }
+  });
+  h.Step([&] {
     const std::string v = GetSetting("MainWindow");
     if (v.empty()) return;
     const double n = std::nearbyint(LeadingNumber(v));
@@ -255,6 +270,7 @@ void StartUp() {
     f->mnuHistory3->setChecked(v != "0" && v != "1");
   });
   h.Step([&] { f->show(); });
+  h.Step([&] { f->SettleOuterGeometry(); });
 }
 
 void ShutDown() {

@@ -42,7 +42,7 @@ void DrawFlag(int team, int frame, int y) {
 void StepVictory() {
   ErrorHandler h("modOSV", "Main");
   h.Step([] { Shell().SetPauseVisible(false); });
-  GamePaused = false;
+  h.Step([] { Shell().ClearPause(); });
   MouseClicked = false;
   h.Step([] { BlitPic(PicVictory, 0, 0, 600, 600, ViewportPic(MainViewport), 0, 0, SRCCOPY); });
   h.Step([] {

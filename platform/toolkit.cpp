@@ -5,6 +5,7 @@
 
 #include "platform/msgbox.h"
 #include "platform/qtext.h"
+#include "platform/screen.h"
 
 namespace plat {
 namespace {
@@ -37,6 +38,7 @@ int ShowBox(const std::string& prompt, int style, const std::string& title) {
 
 void InstallToolkit() {
   SetMsgBoxHandler(ShowBox);
+  InstallFaces();
   InstallDesktop();
 }
 }  // namespace plat

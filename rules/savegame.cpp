@@ -287,7 +287,7 @@ bool LoadGame(const std::string& FileName) {
     for (int i = 0; i <= 3; ++i) computerSeat = computerSeat || PlayerType(i) > PlayerHuman;
     Shell().SetPauseVisible(computerSeat && NetMode != 4);
   });
-  GamePaused = false;
+  h.Step([] { Shell().ClearPause(); });
   RedrawBoard = true;
   return true;
 }

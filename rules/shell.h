@@ -28,6 +28,9 @@ class ShellServices {
   virtual void SetMenusEnabled(bool /*on*/) {}
   // cmdPause.Visible.
   virtual void SetPauseVisible(bool /*on*/) {}
+  // Clears GamePaused and gives the Pause button its caption "&Pause" back, so that the
+  // button says what pressing it does.
+  virtual void ClearPause();
   // Lets pending window and socket events run (DoEvents).
   virtual void DoEvents() {}
   // frmChat.SendToAll / SendToClient.

@@ -87,5 +87,7 @@ namespace {
 ShellServices g_defaultShell;
 ShellServices* g_shell = &g_defaultShell;
 }  // namespace
+void ShellServices::ClearPause() { GamePaused = false; }
+
 ShellServices& Shell() { return *g_shell; }
 void SetShell(ShellServices* shell) { g_shell = shell ? shell : &g_defaultShell; }

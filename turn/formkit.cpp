@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "platform/screen.h"
+
 namespace formkit {
 
 int Twips(int twips) { return twips / 15; }
@@ -13,12 +15,7 @@ void PlaceTwips(QWidget* w, int left, int top, int width, int height) {
 }
 
 QFont DialogFont(bool bold, bool italic) {
-  QFont f(QStringLiteral("Times New Roman"));
-  f.setStyleHint(QFont::Serif);
-  f.setPointSizeF(9.75);
-  f.setBold(bold);
-  f.setItalic(italic);
-  return f;
+  return plat::Face(QStringLiteral("Times New Roman"), 9.75, bold, italic);
 }
 
 void SetupLabel(QWidget* w, bool bold, bool italic) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/screen.h"
 #include "rules/shell.h"
 
 namespace {
@@ -26,8 +27,6 @@ int ShowModal(QDialog& dlg) {
 void CentreOnMainWindow(QDialog& dlg) {
   int left = 0, top = 0, width = 0, height = 0;
   if (!Shell().MainWindowGeometry(left, top, width, height)) return;
-  // Top first, then Left; each half in whole units, the fraction dropped.
-  int y = top + height / 2 - dlg.height() / 2;
-  int x = left + width / 2 - dlg.width() / 2;
-  dlg.move(x, y);
+  // Outer frames of both windows; each half in whole units, the fraction dropped.
+  plat::CentreFrameOver(dlg, left, top, width, height);
 }

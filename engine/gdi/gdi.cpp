@@ -14,6 +14,7 @@
 #include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/qtext.h"
+#include "platform/screen.h"
 
 int PicCount = 0;
 std::vector<PicSlot> Pics;
@@ -129,11 +130,9 @@ PictureBox* ReferenceBox() {
 }
 
 QFont ToQFont(const StdFont& f) {
-  QFont q(plat::ToQ(f.Name));
-  q.setPointSizeF(f.Size > 0 ? f.Size : 8.25);
+  QFont q = plat::Face(plat::ToQ(f.Name), f.Size > 0 ? f.Size : 8.25, f.Bold, f.Italic);
   int weight = f.Weight ? f.Weight : (f.Bold ? 700 : 400);
   q.setWeight(static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
-  q.setItalic(f.Italic);
   q.setUnderline(f.Underline);
   q.setStrikeOut(f.Strikethrough);
   return q;

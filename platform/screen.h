@@ -1,0 +1,24 @@
+#pragma once
+// What depends on the screen the program runs on: the faces its forms name, and placing a
+// dialog over its owner by outer frames.
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+namespace plat {
+// Makes the faces the forms name resolve to metric-compatible ones where the machine lacks
+// them ("Times New Roman" to Liberation Serif, "Arial" and "MS Sans Serif" to Liberation
+// Sans). Idempotent; InstallToolkit calls it.
+void InstallFaces();
+
+// A font of a named face. "Italics" names no family anywhere: it asks for an italic face of
+// the sans-serif family, so it comes out italic whatever the other attributes say.
+QFont Face(const QString& family, double points, bool bold, bool italic);
+
+// Centres a top-level widget's outer frame over an owner's outer frame (left, top, width and
+// height in pixels): left = owner left + owner width div 2 - frame width div 2, top likewise.
+// A window not yet shown has no frame of its own yet: it is taken to get the frame of the
+// program's other windows under the same window manager.
+void CentreFrameOver(QWidget& window, int left, int top, int width, int height);
+}  // namespace plat

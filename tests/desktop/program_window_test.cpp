@@ -1,0 +1,133 @@
+// The built program on a desktop with a window manager: where its window opens, what the
+// settings store keeps of it over several runs, and that a person's move of it holds.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+
+#include "tests/desktop/xdesktop.h"
+#include "tests/support/testenv.h"
+
+namespace {
+// Twips at 96 pixels per inch, as the store keeps the window's edges.
+constexpr int kTwips = 15;
+
+class ProgramWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    OV_NEED_DESKTOP();
+    ASSERT_TRUE(x_.ok()) << "cannot open the display " << std::getenv("DISPLAY");
+    ASSERT_TRUE(xdesk::WaitUntil([this] { return x_.HasWindowManager(); }))
+        << "no window manager came up on the display (scripts/deps.sh installs openbox)";
+    home_ = QString::fromStdString(ovtest::ProgramFolder());
+    // The program's own folder, with its pack, and a settings store of this test alone.
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(ovtest::BuiltProgramFolder()) + "r.cpd", home_ + "r.cpd"));
+    QDir().mkpath(home_ + "config");
+    // Not a first run: the read-me would go to a desktop handler.
+    Store().setValue("Settings/First", "Done");
+  }
+  void TearDown() override {
+    if (program_.state() != QProcess::NotRunning) {
+      program_.kill();
+      program_.waitForFinished(5000);
+    }
+  }
+
+  QSettings& Store() {
+    if (!store_) store_ = std::make_unique<QSettings>(home_ + "config/Ostrevale/Ostrevale.ini", QSettings::IniFormat);
+    store_->sync();
+    return *store_;
+  }
+  // The four edges as stored, in pixels.
+  QRect Stored() {
+    QSettings& s = Store();
+    auto px = [&](const char* key) { return s.value(QString("Settings/") + key).toInt() / kTwips; };
+    return QRect(px("MainLeft"), px("MainTop"), px("MainWidth"), px("MainHeight"));
+  }
+  void StoreEdges(const QRect& r) {
+    QSettings& s = Store();
+    s.setValue("Settings/MainLeft", r.left() * kTwips);
+    s.setValue("Settings/MainTop", r.top() * kTwips);
+    s.setValue("Settings/MainWidth", r.width() * kTwips);
+    s.setValue("Settings/MainHeight", r.height() * kTwips);
+    s.sync();
+  }
+
+  // Starts the program and returns its main window's outer frame once it has settled.
+  QRect Start() {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("OSTREVALE_HOME", home_);
+    env.insert("XDG_CONFIG_HOME", home_ + "config");
+    program_.setProcessEnvironment(env);
+    program_.setProcessChannelMode(QProcess::ForwardedChannels);
+    program_.start(OV_PROGRAM_EXE, {});
+    EXPECT_TRUE(program_.waitForStarted()) << "cannot start " << OV_PROGRAM_EXE;
+    window_ = 0;
+    EXPECT_TRUE(xdesk::WaitUntil(
+        [this] {
+          const auto w = x_.Windows(program_.processId(), "Ostrevale");
+          if (!w.empty()) window_ = w.front();
+          return window_ != 0;
+        },
+        60000))
+        << "the main window did not appear";
+    if (!window_) return {};
+    const std::optional<QRect> r = x_.SettledFrame(window_);
+    EXPECT_TRUE(r.has_value()) << "the window manager gave the window no frame";
+    return r.value_or(QRect());
+  }
+  // Closes the main window by its close box; the program saves and ends.
+  void Exit() {
+    x_.Close(window_);
+    EXPECT_TRUE(program_.waitForFinished(30000)) << "the program did not end after its window closed";
+    EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program_.exitCode(), 0);
+  }
+
+  xdesk::Display x_;
+  QString home_;
+  std::unique_ptr<QSettings> store_;
+  QProcess program_;
+  xcb_window_t window_ = 0;
+};
+
+QRect FirstRun(const QRect& screen) { return QRect(screen.width() / 2 - 310, 10, 620, 700); }
+
+TEST_F(ProgramWindow, OpensAt620By700AtTop10AndThreeRestartsChangeNothing) {
+  const QRect first = FirstRun(x_.Screen());
+  EXPECT_EQ(Start(), first);
+  Exit();
+  EXPECT_EQ(Stored(), first);
+  for (int run = 2; run <= 4; ++run) {
+    SCOPED_TRACE("start " + std::to_string(run));
+    EXPECT_EQ(Start(), first);
+    Exit();
+    EXPECT_EQ(Stored(), first);
+  }
+}
+
+TEST_F(ProgramWindow, ThePersonsFirstMoveAndResizeAreKeptAndComeBack) {
+  Start();
+  const QRect moved(140, 60, 700, 760);
+  x_.MoveResize(window_, moved);
+  EXPECT_EQ(x_.SettledFrame(window_), moved);
+  Exit();
+  EXPECT_EQ(Stored(), moved);
+  EXPECT_EQ(Start(), moved);
+  Exit();
+  EXPECT_EQ(Stored(), moved);
+}
+
+TEST_F(ProgramWindow, ARectangleOnAScreenIsRestoredExactlyOneOnNoScreenGetsTheFirstRunPlace) {
+  const QRect partly(-300, 200, 620, 700);
+  StoreEdges(partly);
+  EXPECT_EQ(Start(), partly);
+  Exit();
+  EXPECT_EQ(Stored(), partly);
+  StoreEdges(QRect(3000, 100, 620, 700));
+  EXPECT_EQ(Start(), FirstRun(x_.Screen()));
+  Exit();
+  EXPECT_EQ(Stored(), FirstRun(x_.Screen()));
+}
+}  // namespace
