@@ -15,6 +15,7 @@ class QPushButton;
 class QTcpServer;
 class QTcpSocket;
 class QTextEdit;
+class QTimer;
 
 // Colours of the history: red in the lowest byte, then green, then blue.
 constexpr std::uint32_t Rgb(int r, int g, int b) {
@@ -73,6 +74,14 @@ class frmChat : public QWidget {
 
   // A late joiner gets the seats and, during a game, the game, the move squares and the state.
   void CatchUpClient(int Node);
+  // Marks the node as not having the game and catches it up as soon as the host's game allows
+  // (at once, or when the computer's move being shown has been made).
+  void RequestCatchUp(int Node);
+  // Closes a client's link now and runs its departure; `why` (when not empty) is logged.
+  void CloseLink(int Node, const std::string& why);
+  // Housekeeping of the host's links, run every few tenths of a second: links without a
+  // name in time and booted links are closed, due catch-ups are made.
+  void CheckLinks();
 
   // The chat history.
   void AddMessage(const std::string& Text, std::uint32_t Color);
@@ -98,6 +107,8 @@ class frmChat : public QWidget {
 
  private:
   QTcpServer* listener_ = nullptr;
+  QTimer* watch_ = nullptr;
+  bool checking_ = false;
   std::vector<QTcpSocket*> comm_;  // by node; comm_[0] is a client's link to its host
   std::vector<Run> runs_;
   std::string history_;
@@ -112,7 +123,8 @@ class frmChat : public QWidget {
   void ClientScan();
   void HostDispatch(int i, const std::string& msg);
   void ClientDispatch(const std::string& msg);
-  void CutOff(int Index);
+  void TryCatchUps();
+  bool SendsTo(int node, const std::string& msg);
   void GiveSeatToComputer(int i, int type, const char* ending);
   std::string ListEntry(int n) const;
   void Append(const Run& run);
@@ -131,3 +143,5 @@ void ShowChatForm();
 void DestroyChatForm();
 // frmChat.UpdatePlayerNames when the window is open.
 void UpdatePlayerNamesIfOpen();
+// frmChat.RequestCatchUp when the window is open and hosting.
+void CatchUpAgainIfOpen(int Node);

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "netplay/limits.h"
 #include "netplay/netstate.h"
 #include "platform/qtext.h"
 #include "rules/shared.h"
@@ -52,6 +53,7 @@ frmConnect::frmConnect(QWidget* owner) : QDialog(owner) {
   lblName = MakeLabel(this, "Name:", 240, 480, 735, 255);
   txtName = new QLineEdit(this);
   Place(txtName, 1080, 480, 2775, 285);
+  txtName->setMaxLength(static_cast<int>(netlimit::kMaxNameChars));
   lblIP = MakeLabel(this, "IP/Machine:", 120, 960, 975, 255);
   txtIP = new QLineEdit(QHostInfo::localHostName(), this);
   Place(txtIP, 1200, 960, 1215, 285);
@@ -98,7 +100,7 @@ void frmConnect::txtName_Change() {
 }
 
 void frmConnect::cmdConnect_Click() {
-  MyName = net::Trim(plat::FromQ(txtName->text()));
+  MyName = net::Prefix(net::Trim(plat::FromQ(txtName->text())), netlimit::kMaxNameChars);
   // A port beyond 32 bits is stored as 0; listening or connecting then reports it.
   try {
     NetPort = net::Number(NoBlanks(plat::FromQ(txtPort->text())));

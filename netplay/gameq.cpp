@@ -1,6 +1,7 @@
 #include "netplay/gameq.h"
 
 #include "engine/games/games.h"
+#include "netplay/checks.h"
 #include "netplay/frmchat.h"
 #include "netplay/netstate.h"
 #include "platform/apppath.h"
@@ -18,7 +19,8 @@
 void AddToGameQ(const std::string& Msg, std::int32_t FromNode) {
   NetErrorHandler h("AddToGameQ");
   h.Step([&] {
-    if (GameQCount >= kMaxGameQ) Raise(ErrOutOfMemory, "Game message queue full: message dropped");
+    // The receive path closes a link before its message would pass the bound.
+    if (GameQCount >= netlimit::kMaxGameQ) Raise(ErrOutOfMemory, "Game message queue full: message dropped");
     if (GameQCount >= GameQSize) {
       GameQSize += 10;
       GameQ.ReDimPreserve(GameQSize);
@@ -30,13 +32,29 @@ void AddToGameQ(const std::string& Msg, std::int32_t FromNode) {
   });
 }
 
+void DropGameQFrom(std::int32_t Node) {
+  int kept = 0;
+  for (int i = 1; i <= GameQCount; ++i) {
+    if (GameQNode(i) == Node) continue;
+    ++kept;
+    if (kept != i) {
+      GameQ(kept) = std::move(GameQ(i));
+      GameQNode(kept) = GameQNode(i);
+    }
+  }
+  for (int i = kept + 1; i <= GameQCount; ++i) {
+    GameQ(i).clear();
+    GameQNode(i) = 0;
+  }
+  GameQCount = kept;
+}
+
 void UpdatePieceMove(const std::string& Data) {
   ErrorHandler h("modOSV", "UpdatePieceMove");
   h.Step([&] {
-    std::string rest = Data + FieldSep;
     // Every square comes from a peer: all four are checked before any is taken.
-    std::int32_t v[4];
-    for (auto& n : v) n = net::NumberIn(net::CutField(rest), 0, 16);
+    int v[4];
+    net::ReadSquares(Data, v);
     MoveFromX = v[0];
     MoveFromY = v[1];
     MoveToX = v[2];
@@ -46,15 +64,8 @@ void UpdatePieceMove(const std::string& Data) {
 
 namespace {
 void ApplyGame(ErrorHandler& h, const std::string& payload) {
-  const std::string plain = AppPath + "nptemp.dat", stored = AppPath + "nptemp2.dat";
-  h.Step([&] { plat::DeleteFileIfExists(plain); });
-  h.Step([&] { plat::DeleteFileIfExists(stored); });
-  bool ready = h.Step([&] { plat::WriteFileAtomic(plain, payload); });
-  ready = ready && h.Step([&] { CDataPacker().PackFile(PackerTag, plain, stored); });
-  // LoadGame stages and validates the game; a bad one leaves the current game as it was.
-  if (ready) h.Step([&] { LoadGame(stored); });
-  h.Step([&] { plat::DeleteFileIfExists(plain); });
-  h.Step([&] { plat::DeleteFileIfExists(stored); });
+  // Read from memory through the loader's staged checks: a bad game leaves the current one.
+  h.Step([&] { LoadGameText(payload); });
   h.Step([] { UpdatePlayerNamesIfOpen(); });
 }
 
@@ -78,17 +89,8 @@ void ApplyState(ErrorHandler& h, const std::string& payload) {
 }
 
 void ApplyMove(ErrorHandler& h, const std::string& payload) {
-  std::int32_t kind = 0, a1 = 0, a2 = 0;
-  const bool ok = h.Step([&] {
-    std::string rest = payload;
-    kind = net::NumberIn(net::CutField(rest), 0, 2);
-    const std::string f1 = net::CutField(rest);
-    const std::string& f2 = rest;
-    // A square of the board; a prisoner's place is checked against its dungeon when freed.
-    a1 = kind == 1 ? net::NumberIn(f1, 0, 16) : net::Number(f1);
-    a2 = kind == 1 ? net::NumberIn(f2, 0, 16) : net::Number(f2);
-  });
-  if (!ok) return;
+  int kind = 0, a1 = 0, a2 = 0;
+  if (!h.Step([&] { net::ReadPawnOption(payload, kind, a1, a2); })) return;
   NetMoveKind = kind;
   NetMoveArg1 = a1;
   NetMoveArg2 = a2;
@@ -110,6 +112,23 @@ void ApplyMessage(ErrorHandler& h, const std::string& tag, const std::string& pa
     if (h.Step([&] { team = net::NumberIn(payload, 0, TeamRed); })) h.Step([&] { DoResign(team); });
   }
 }
+
+// Takes the oldest message off the queue, with the node it came from.
+bool TakeOldest(ErrorHandler& h, std::string& msg, std::int32_t& from) {
+  return h.Step([&] {
+    if (GameQCount < 1) Raise(ErrSubscript);
+    if (GameQNode.UBound() < GameQCount) GameQNode.ReDimPreserve(GameQCount);
+    msg = std::move(GameQ(1));
+    from = GameQNode(1);
+    for (int i = 1; i < GameQCount; ++i) {
+      GameQ(i) = std::move(GameQ(i + 1));
+      GameQNode(i) = GameQNode(i + 1);
+    }
+    GameQ(GameQCount).clear();
+    GameQNode(GameQCount) = 0;
+    --GameQCount;
+  });
+}
 }  // namespace
 
 void ClearGameQ() {
@@ -121,38 +140,33 @@ void ClearGameQ() {
 
 void ProcessGameQ() {
   ErrorHandler h("modOSV", "ProcessGameQ");
-  std::string msg;
-  std::int32_t from = 0;
-  if (!h.Step([&] {
-        if (GameQCount < 1) Raise(ErrSubscript);
-        if (GameQNode.UBound() < GameQCount) GameQNode.ReDimPreserve(GameQCount);
-        msg = GameQ(1);
-        from = GameQNode(1);
-        for (int i = 1; i < GameQCount; ++i) {
-          GameQ(i) = std::move(GameQ(i + 1));
-          GameQNode(i) = GameQNode(i + 1);
-        }
-        GameQ(GameQCount).clear();
-        GameQNode(GameQCount) = 0;
-        --GameQCount;
-      }))
-    return;
-  // A client speaks only for the seat to move, as the seats stand now: a message from any
-  // other (a spectator, another seat, a seat taken away while the message waited) is dropped.
-  // A seat the computer plays is held by no client, whatever node a loaded game left on it.
-  if (from != 0) {
-    const bool holds = CurrentTeam >= TeamWhite && CurrentTeam <= TeamRed &&
-                       PlayerType(CurrentTeam - 1) == PlayerHuman && SeatNode(CurrentTeam - 1) == from;
-    if (!holds) {
-      LogNetError("ProcessGameQ",
-                  RuntimeError(ErrInvalidCall, "Game message from a node that does not hold the seat to move"));
-      return;
+  // A refused message costs no pass: the next one is taken at once, and at most one is
+  // applied.
+  while (GameQCount > 0) {
+    std::string msg;
+    std::int32_t from = 0;
+    if (!TakeOldest(h, msg, from)) return;
+    // Every machine passes a game message through the same checks before it is applied; on
+    // the host a client's message counts only while it holds the seat to move, as the seats
+    // stand now.
+    const net::Verdict v = from != 0 ? net::CheckFromClient(from, msg) : net::CheckFromHost(msg);
+    if (!v.accepted) {
+      std::string where = from != 0 ? "node " + std::to_string(from) + ": " : std::string("from the host: ");
+      LogNetError("ProcessGameQ", RuntimeError(ErrInvalidCall, v.reason + " (" + where + net::Excerpt(msg) + ")"));
+      if (from != 0 && NetMode == 2) {
+        // What else that node sent before it has the host's game again was made on another
+        // board: it goes too, and the node is given the game as the host has it.
+        DropGameQFrom(from);
+        CatchUpAgainIfOpen(from);
+      }
+      continue;
     }
+    std::string tag, payload;
+    if (!net::SplitMessage(msg, tag, payload)) return;
+    ApplyMessage(h, tag, payload);
+    // The other clients get a client's messages in the order the host applied them; the
+    // sender never gets its own back.
+    if (from != 0 && NetMode == 2 && ChatFormExists()) ChatForm().SendToAll(msg, from);
+    return;
   }
-  std::string tag, payload;
-  if (!net::SplitMessage(msg, tag, payload)) return;
-  ApplyMessage(h, tag, payload);
-  // The other clients get a client's messages in the order the host applied them; the sender
-  // never gets its own back.
-  if (from != 0 && NetMode == 2 && ChatFormExists()) ChatForm().SendToAll(msg, from);
 }

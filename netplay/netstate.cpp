@@ -1,7 +1,10 @@
 #include "netplay/netstate.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+
+#include "platform/apppath.h"
 
 #include "platform/errorlog.h"
 #include "rules/state.h"
@@ -16,6 +19,8 @@ GrowList<std::string> GameQ;
 GrowList<std::int32_t> GameQNode;
 std::int32_t GameQCount = 0;
 std::int32_t GameQSize = 0;
+GrowList<LinkState> NodeLink;
+int NetLogBlocks = 0;
 
 void ResetNetState() {
   HostAddress.clear();
@@ -28,6 +33,8 @@ void ResetNetState() {
   GameQNode.Reset();
   GameQCount = 0;
   GameQSize = 0;
+  NodeLink.Reset();
+  NetLogBlocks = 0;
 }
 
 namespace net {
@@ -76,6 +83,28 @@ bool CutMessage(std::string& buffer, std::string& msg) {
   return true;
 }
 
+Cut CutBoundedMessage(std::string& buffer, std::string& msg) {
+  const std::size_t at = buffer.find(NulSep);
+  if (at == std::string::npos) return buffer.size() > netlimit::kMaxMessageBytes ? Cut::Overlong : Cut::None;
+  if (at > netlimit::kMaxMessageBytes) return Cut::Overlong;
+  msg = buffer.substr(0, at);
+  buffer.erase(0, at + 1);
+  return Cut::Message;
+}
+
+std::string Prefix(const std::string& s, std::size_t n) { return s.size() <= n ? s : s.substr(0, n); }
+
+std::string Excerpt(const std::string& msg) {
+  constexpr std::size_t kShown = 40;
+  std::string out;
+  for (std::size_t i = 0; i < msg.size() && i < kShown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(msg[i]);
+    out += c < 32 || c == 127 ? '|' : static_cast<char>(c);
+  }
+  if (msg.size() > kShown) out += "... (" + std::to_string(msg.size()) + " bytes)";
+  return out;
+}
+
 bool SplitMessage(const std::string& msg, std::string& tag, std::string& payload) {
   const std::size_t at = msg.find('}');
   if (at == std::string::npos) {
@@ -117,7 +146,18 @@ void (*g_notice)() = nullptr;
 void SetNetErrorNotice(void (*notice)()) { g_notice = notice; }
 
 void LogNetError(const char* sub, const RuntimeError& err, bool notice) {
-  plat::AppendErrorBlock("error_netplay.log", nullptr, sub, err.number, err.description);
+  // A peer can make errors at will: the log is bounded, and says so once when it is full.
+  if (NetLogBlocks < netlimit::kMaxLogBlocks) {
+    ++NetLogBlocks;
+    plat::AppendErrorBlock("error_netplay.log", nullptr, sub, err.number, err.description);
+  } else if (NetLogBlocks == netlimit::kMaxLogBlocks) {
+    ++NetLogBlocks;
+    const std::string line = "\r\nFurther NetPlay errors are not logged in this run.\r\n";
+    if (std::FILE* f = std::fopen((AppPath + "error_netplay.log").c_str(), "ab")) {
+      std::fwrite(line.data(), 1, line.size(), f);
+      std::fclose(f);
+    }
+  }
   if (notice && !NetErrorShown) {
     // Set first, so that an error inside the notice itself is logged without a second notice.
     NetErrorShown = true;

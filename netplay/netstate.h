@@ -9,6 +9,7 @@
 #include "platform/checked.h"
 #include "platform/errorlog.h"
 #include "platform/errors.h"
+#include "netplay/limits.h"
 #include "rules/shared.h"
 #include "rules/state.h"
 
@@ -30,10 +31,17 @@ extern GrowList<std::int32_t> GameQNode;
 extern std::int32_t GameQCount;
 extern std::int32_t GameQSize;
 
-// Socket indices are 16-bit: no node above this can be addressed.
-constexpr int kMaxNode = 32767;
-// A peer that sends this much without ending a message is cut off.
-constexpr std::size_t kMaxRecvBuffer = 1u << 20;
+// What the host knows of each client's link, by node (same bounds as NodeActive).
+struct LinkState {
+  bool named = false;      // its "GMNI" has been taken (once per link)
+  bool caughtUp = false;   // it has the game: game messages go to it and count from it
+  bool catchUpDue = false; // to be caught up as soon as the host's game allows it
+  double openedAt = 0;     // monotonic seconds when the link was accepted
+  double closeAt = 0;      // when above 0, the link is closed then (it was booted)
+};
+extern GrowList<LinkState> NodeLink;
+// Blocks written to "error_netplay.log" in this run.
+extern int NetLogBlocks;
 
 // Resets everything above (and the shared NetPlay items of rules/shared.h are left alone).
 void ResetNetState();
@@ -49,6 +57,15 @@ std::int32_t NumberIn(const std::string& field, std::int32_t lo, std::int32_t hi
 std::string CutField(std::string& rest);
 // Cuts the first complete message (without its NulSep) off `buffer`; false when none is there.
 bool CutMessage(std::string& buffer, std::string& msg);
+// The same within the bound of one message: Overlong when the buffer holds more than
+// kMaxMessageBytes before its first terminator (the link is then closed; nothing is cut).
+enum class Cut { None, Message, Overlong };
+Cut CutBoundedMessage(std::string& buffer, std::string& msg);
+// `s` cut to at most `n` characters.
+std::string Prefix(const std::string& s, std::size_t n);
+// A short printable picture of a message for a log line: its first characters, with the
+// separators and other control characters shown as "|".
+std::string Excerpt(const std::string& msg);
 // The tag is the text before the first "}", the payload what follows it; false (both empty)
 // for a message without "}".
 bool SplitMessage(const std::string& msg, std::string& tag, std::string& payload);

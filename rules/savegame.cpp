@@ -261,6 +261,24 @@ bool SaveGame(const std::string& FileName) {
   return saved;
 }
 
+namespace {
+// What a loaded game starts with, after its text has replaced the current game.
+void StartLoadedGame(ErrorHandler& h) {
+  h.Step([] { Shell().SetGameDescription(GameDescription()); });
+  h.Step([] { Shell().UpdateCurrentPlayer(); });
+  h.Step([] { Shell().ShowPiece(0, 0, 0, 0); });
+  h.Step([] { Shell().SetResignEnabled(true); });
+  StartCurrentTeamTurn(h);
+  h.Step([] {
+    bool computerSeat = false;
+    for (int i = 0; i <= 3; ++i) computerSeat = computerSeat || PlayerType(i) > PlayerHuman;
+    Shell().SetPauseVisible(computerSeat && NetMode != 4);
+  });
+  h.Step([] { Shell().ClearPause(); });
+  RedrawBoard = true;
+}
+}  // namespace
+
 bool LoadGame(const std::string& FileName) {
   ErrorHandler h("modOSV", "LoadGame");
   h.Step([] { plat::DeleteFileIfExists(TempPath()); });
@@ -276,18 +294,21 @@ bool LoadGame(const std::string& FileName) {
     h.Step([] { plat::DeleteFileIfExists(TempPath()); });
     return false;
   }
-  h.Step([] { Shell().SetGameDescription(GameDescription()); });
   h.Step([] { plat::DeleteFileIfExists(TempPath()); });
-  h.Step([] { Shell().UpdateCurrentPlayer(); });
-  h.Step([] { Shell().ShowPiece(0, 0, 0, 0); });
-  h.Step([] { Shell().SetResignEnabled(true); });
-  StartCurrentTeamTurn(h);
-  h.Step([] {
-    bool computerSeat = false;
-    for (int i = 0; i <= 3; ++i) computerSeat = computerSeat || PlayerType(i) > PlayerHuman;
-    Shell().SetPauseVisible(computerSeat && NetMode != 4);
-  });
-  h.Step([] { Shell().ClearPause(); });
-  RedrawBoard = true;
+  StartLoadedGame(h);
+  return true;
+}
+
+std::string CurrentGameText() { return SavedGameText(); }
+
+bool LoadGameText(const std::string& text) {
+  ErrorHandler h("modOSV", "LoadGame");
+  SavedGame g;
+  if (!h.Step([&] {
+        g = ReadSavedGame(text);
+        UseSavedGame(g);
+      }))
+    return false;
+  StartLoadedGame(h);
   return true;
 }

@@ -8,6 +8,11 @@
 bool SaveGame(const std::string& FileName);
 bool LoadGame(const std::string& FileName);
 
+// The plain saved-game text of the current game, as SaveGame stores it (raises on failure).
+std::string CurrentGameText();
+// LoadGame from a saved-game text in memory: the same staged checks, no file.
+bool LoadGameText(const std::string& text);
+
 // The game's name, type of game and captured-king rule as the main window's first status
 // line shows them: "Name (Allied Neighbors/Kingdom Gained)".
 std::string GameDescription();

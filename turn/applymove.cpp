@@ -9,19 +9,21 @@
 #include "rules/shell.h"
 #include "turn/frmpawnoptions.h"
 #include "turn/pawnoptions.h"
+#include "turn/legality.h"
 #include "turn/sound.h"
 #include "turn/turn.h"
 
 namespace {
 
-enum class Mover { Person, Received, Computer };
+// A probe only asks what the board would become (see turn/legality.h).
+enum class Mover { Person, Received, Computer, Probe };
 
 BoardSquare& From() { return Board(MoveFromX, MoveFromY); }
 BoardSquare& To() { return Board(MoveToX, MoveToY); }
 
 class MoveApplier {
  public:
-  MoveApplier(Mover who, const char* module, const char* sub) : who_(who), h_(module, sub) {}
+  MoveApplier(Mover who, const char* module, const char* sub) : who_(who), h_(module, sub, who != Mover::Probe) {}
   void Run();
 
  private:
@@ -38,6 +40,7 @@ class MoveApplier {
   void PlainMove();
   void History(bool captured);
   void Sound(const char* entry) {
+    if (who_ == Mover::Probe) return;
     h_.Step([&] { PlaySound(entry); });
   }
   void Victory() {
@@ -49,6 +52,11 @@ class MoveApplier {
 };
 
 void MoveApplier::Run() {
+  if (who_ == Mover::Probe) {
+    CastleRightStep();
+    MoveStep();
+    return;
+  }
   Start();
   CastleRightStep();
   MoveStep();
@@ -157,7 +165,7 @@ void MoveApplier::LackOfMaterial(int victim) {
   // undo it (a second freeze thaws the pieces).
   if (h_.Test([&] { return TeamOut(victim) != VFalse; })) return;
   if (!h_.Test([&] { return TestLackOfMaterial(victim); })) return;
-  bool box = h_.Test([&] {
+  bool box = who_ != Mover::Probe && h_.Test([&] {
     if (PlayerType(victim - 1) == PlayerHuman) return true;
     return who_ != Mover::Computer && NetMode != 0;
   });
@@ -242,4 +250,5 @@ void MoveApplier::TurnAdvance() {
 
 void AcceptMove() { MoveApplier(Mover::Person, "frmMain", "AcceptMove").Run(); }
 void NetAcceptMove() { MoveApplier(Mover::Received, "frmMain", "NetAcceptMove").Run(); }
+void ProbeMove() { MoveApplier(Mover::Probe, "modOSV", "ProbeMove").Run(); }
 void CarryOutAImove() { MoveApplier(Mover::Computer, "modOSV", "CarryOutAImove").Run(); }

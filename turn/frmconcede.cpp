@@ -7,6 +7,7 @@
 #include "platform/errorlog.h"
 #include "platform/qtext.h"
 #include "rules/shared.h"
+#include "turn/legality.h"
 #include "turn/modal.h"
 #include "turn/turn.h"
 
@@ -20,27 +21,6 @@ const char* TeamWord(int team) {
   return team >= 1 && team <= 4 ? words[team] : "";
 }
 
-// The enemies of a resigning team, in the order they take the buttons.
-std::vector<int> EnemiesInOrder(int team) {
-  switch (GameType) {
-    case 1:
-      if (team == 1 || team == 2) return {3, 4};
-      if (team == 3 || team == 4) return {1, 2};
-      return {};
-    case 2:
-      if (team == 1 || team == 3) return {2, 4};
-      if (team == 2 || team == 4) return {1, 3};
-      return {};
-    case 3: {
-      std::vector<int> others;
-      for (int t = 1; t <= 4; ++t)
-        if (t != team) others.push_back(t);
-      return others;
-    }
-    default:
-      return {};
-  }
-}
 }  // namespace
 
 frmConcede::frmConcede(QWidget* parent) : ClassicDialog(parent) {
@@ -98,8 +78,7 @@ void frmConcede::Form_Load() {
   CentreOnMainWindow(*this);
   std::vector<int> enemies;
   h.Step([&] {
-    for (int team : EnemiesInOrder(CurrentTeam))
-      if (!TeamOut(team)) enemies.push_back(team);
+    enemies = ConcedeChoices(CurrentTeam);
   });
   for (int k = 0; k < 3; ++k) {
     QPushButton* b = cmdConcedeTeam[k];

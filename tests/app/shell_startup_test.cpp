@@ -243,8 +243,8 @@ TEST_F(StartUpTest, APausedPassOnlyYieldsUntilResumedAndThenAppliesOneQueuedMess
   NetMode = 4;
   GameState = 42;
   RedrawBoard = false;
-  AddToGameQ("GUGS}4");
-  AddToGameQ("GUGS}7");
+  AddToGameQ("GUGS}8");  // states a host sends
+  AddToGameQ("GUGS}1");
   MainForm().cmdPause_Click();
   int queued = -1, state = -1;
   double started = -1;
@@ -260,7 +260,7 @@ TEST_F(StartUpTest, APausedPassOnlyYieldsUntilResumedAndThenAppliesOneQueuedMess
   EXPECT_EQ(started, 0.0);
   EXPECT_FALSE(GamePaused);
   EXPECT_EQ(GameQCount, 1);
-  EXPECT_EQ(GameState, StateGameOver);
+  EXPECT_EQ(GameState, StateComputerThink);
   ResetNetState();
 }
 

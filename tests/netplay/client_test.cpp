@@ -203,8 +203,8 @@ TEST_F(ClientTest, AFloodWithoutTerminatorIsCutOff) {
   auto host = Client("Bob");
   host->Send(Z("GYNI}1"));
   host->WaitMessages(1);
-  host->Send(std::string(kMaxRecvBuffer + 10, 'A'));
-  WaitFor([] { return NetLog().find("ErrNum = 7\r\n") != std::string::npos; });
+  host->Send(std::string(netlimit::kMaxMessageBytes + 10, 'A'));
+  WaitFor([] { return NetLog().find("A message longer than 65536 bytes") != std::string::npos; });
   WaitFor([&] { return !host->Connected(); });
   EXPECT_TRUE(RecvBuffer(0).empty());
   EXPECT_NE(History().find("*** You have been disconnected from the host."), std::string::npos);

@@ -32,8 +32,9 @@ class GameQTest : public nettest::NetTest {
 };
 
 TEST_F(GameQTest, GrowsByTenAndKeepsTheOrder) {
+  auto squares = [](int i) { return "GUPM}" + std::to_string(i % 17) + S + "0" + S + "0" + S + "0"; };
   for (int i = 1; i <= 21; ++i) {
-    AddToGameQ("GUGS}" + std::to_string(i % 10));
+    AddToGameQ(squares(i));
     if (i == 10) {
       EXPECT_EQ(GameQSize, 10);
     }
@@ -43,10 +44,10 @@ TEST_F(GameQTest, GrowsByTenAndKeepsTheOrder) {
   }
   EXPECT_EQ(GameQSize, 30);
   EXPECT_EQ(GameQCount, 21);
-  EXPECT_EQ(GameQ(11), "GUGS}1");
+  EXPECT_EQ(GameQ(11), squares(11));
   for (int i = 1; i <= 21; ++i) {
     ProcessGameQ();
-    EXPECT_EQ(GameState, i % 10);
+    EXPECT_EQ(MoveFromX, i % 17);
     EXPECT_EQ(GameQCount, 21 - i);
   }
   EXPECT_EQ(GameQCount, 0);
@@ -78,35 +79,42 @@ TEST_F(GameQTest, SelectionStateAndMoveAreAppliedInThreePasses) {
 TEST_F(GameQTest, StatesOutsideASelectionChangeOnlyTheState) {
   StartPosition();
   Board(8, 13).Mark = MarkMoveable;
-  for (const char* state : {"8", "9", "0"}) {
+  MoveFromX = 8, MoveFromY = 13, MoveToX = 8, MoveToY = 12;  // the computer's move to be shown
+  for (const char* state : {"8", "9"}) {
     AddToGameQ(std::string("GUGS}") + state);
     ProcessGameQ();
     EXPECT_EQ(GameState, net::Number(state));
     EXPECT_EQ(Board(8, 13).Mark, MarkMoveable);
     EXPECT_TRUE(shell_.pieces.empty());
   }
-  AddToGameQ("GUGS}");  // no number reads as state 0
-  GameState = 8;
-  ProcessGameQ();
-  EXPECT_EQ(GameState, 0);
+  EXPECT_EQ(NetLog(), "");
 }
 
-TEST_F(GameQTest, AResignationConcedesToTheTeamNamed) {
+// A host sends only the states of a turn (1, 2, 3, 8, 9), and 2, 3 and 9 only for a piece or
+// a move the rules allow on this board: anything else is refused here, logged, and changes
+// nothing.
+TEST_F(GameQTest, StatesTheHostNeverSendsAreRefused) {
   StartPosition();
-  KingCaptureRule = 1;
-  AddToGameQ("GRES}2");
-  ProcessGameQ();
-  EXPECT_EQ(TeamOut(TeamWhite), VTrue);
-  EXPECT_EQ(Board(8, 15).Team, TeamNone);  // White's King left the board
+  GameState = StatePickPiece;
+  MoveFromX = 8, MoveFromY = 8;  // an empty square
+  MoveToX = 8, MoveToY = 3;
+  const std::vector<std::string> bad = {"GUGS}", "GUGS}0", "GUGS}4", "GUGS}5", "GUGS}6", "GUGS}7", "GUGS}42",
+                                        "GUGS}2", "GUGS}3", "GUGS}9"};
+  for (const auto& m : bad) {
+    AddToGameQ(m);
+    ProcessGameQ();
+    EXPECT_EQ(GameState, StatePickPiece) << m;
+  }
+  EXPECT_EQ(nettest::CountOf(NetLog(), "Sub = ProcessGameQ\r\nErrNum = 5\r\n"), bad.size());
+  EXPECT_EQ(ErrorLog(), "");
 }
 
-// Values from a peer are checked before anything of them is used; a bad one is logged and
-// the message is dropped.
+// Values from a peer are checked before anything of them is used; a bad one is logged in
+// the NetPlay log (never the main error box) and the message is dropped whole.
 TEST_F(GameQTest, BadValuesFromAPeerAreRefusedWhole) {
   StartPosition();
   GameState = StatePickPiece;
   MoveFromX = 1;
-  ovtest::Boxes::Answer(vbOK);  // the one error box of the run
   const std::vector<std::string> bad = {
       "GUPM}8" + S + "13" + S + "8" + S + "17",  // off the array
       "GUPM}8" + S + "13" + S + "8",             // a field short
@@ -126,25 +134,22 @@ TEST_F(GameQTest, BadValuesFromAPeerAreRefusedWhole) {
   EXPECT_EQ(GameState, StatePickPiece);
   EXPECT_EQ(TeamOut(TeamWhite), VFalse);
   EXPECT_EQ(CurrentTeam, TeamWhite);
-  const std::string log = ErrorLog();
-  std::size_t blocks = 0;
-  for (std::size_t at = 0; (at = log.find("ErrNum = ", at)) != std::string::npos; ++at) ++blocks;
-  EXPECT_EQ(blocks, bad.size());
-  EXPECT_NE(log.find("Sub = UpdatePieceMove"), std::string::npos);
-  EXPECT_NE(log.find("Sub = ProcessGameQ"), std::string::npos);
+  EXPECT_EQ(nettest::CountOf(NetLog(), "Sub = ProcessGameQ\r\nErrNum = 5\r\n"), bad.size());
+  EXPECT_EQ(ErrorLog(), "");
+  EXPECT_TRUE(ovtest::Boxes::Calls().empty());
   EXPECT_EQ(GameQCount, 0);
 }
 
-TEST_F(GameQTest, AReceivedGameReplacesTheGameAndLeavesNoTemporaryFiles) {
+// A received game is read from memory: no file of the program folder is made, read or touched.
+TEST_F(GameQTest, AReceivedGameReplacesTheGameWithoutAFile) {
   StartPosition();
   GameName = "Sent";
   PlayerType(2) = 1;
   Board(8, 13) = {};
-  ASSERT_TRUE(SaveGame(AppPath + "sent.ovc"));
-  CDataPacker().UnpackFile(PackerTag, AppPath + "sent.ovc", AppPath + "sent.txt");
-  const std::string text = ovtest::ReadFile(AppPath + "sent.txt");
+  const std::string text = CurrentGameText();
   ovtest::WriteFile(AppPath + "nptemp.dat", "old");
   ovtest::WriteFile(AppPath + "nptemp2.dat", "old");
+  const auto before = nettest::ListFolder(AppPath);
   ResetGameState();
   AddToGameQ("GLGF}" + text);
   ProcessGameQ();
@@ -152,20 +157,24 @@ TEST_F(GameQTest, AReceivedGameReplacesTheGameAndLeavesNoTemporaryFiles) {
   EXPECT_EQ(PlayerType(2), 1);
   EXPECT_EQ(Board(8, 13).Piece, PieceNone);
   EXPECT_EQ(GameState, StatePickPiece);
-  EXPECT_FALSE(plat::FileExists(AppPath + "nptemp.dat"));
-  EXPECT_FALSE(plat::FileExists(AppPath + "nptemp2.dat"));
+  EXPECT_EQ(nettest::ListFolder(AppPath), before);
+  EXPECT_EQ(ovtest::ReadFile(AppPath + "nptemp.dat"), "old");
   EXPECT_EQ(ErrorLog(), "");
 }
 
 TEST_F(GameQTest, AGameThatDoesNotValidateLeavesTheCurrentOne) {
   StartPosition();
   GameName = "Mine";
-  ovtest::Boxes::Answer(vbOK);  // the one error box of the run
-  AddToGameQ("GLGF}not a game");
-  ProcessGameQ();
-  EXPECT_EQ(GameName, "Mine");
-  EXPECT_EQ(Board(8, 13).Piece, PiecePawn);
-  EXPECT_FALSE(plat::FileExists(AppPath + "nptemp.dat"));
-  EXPECT_FALSE(plat::FileExists(AppPath + "nptemp2.dat"));
+  std::string cut = CurrentGameText();
+  cut.resize(cut.size() / 2);
+  for (const std::string& text : {std::string("not a game"), std::string(), cut}) {
+    AddToGameQ("GLGF}" + text);
+    ProcessGameQ();
+    EXPECT_EQ(GameName, "Mine");
+    EXPECT_EQ(Board(8, 13).Piece, PiecePawn);
+  }
+  EXPECT_EQ(nettest::CountOf(NetLog(), "Sub = ProcessGameQ\r\n"), 3u);
+  EXPECT_EQ(ErrorLog(), "");
+  EXPECT_TRUE(ovtest::Boxes::Calls().empty());
 }
 }  // namespace

@@ -55,39 +55,48 @@ TEST_F(HostTest, AJoinIsAnnouncedListedAndSeated) {
 }
 
 TEST_F(HostTest, GameMessagesWaitWithTheirSenderAndAreRelayedInOrderWhenApplied) {
+  StartGame();
   const int port = Host("Ann");
   auto bob = Join(port, "Bob", 1);
   auto cyd = Join(port, "Cyd", 2);
   auto dan = Join(port, "Dan", 3);
   SeatNode(0) = 1;  // Bob plays White, to move
-  CurrentTeam = TeamWhite;
   const std::size_t b0 = bob->Messages().size(), c0 = cyd->Messages().size(), d0 = dan->Messages().size();
-  const std::string gupm = "GUPM}8" + S + "13" + S + "8" + S + "12";
-  bob->Send(Z(gupm) + Z("GUGS}8") + Z("GUGS}9"));
-  WaitFor([] { return GameQCount == 3; });
+  // A person's whole move: the piece, its target, the confirmation.
+  const std::vector<std::string> move = {"GUPM}8" + S + "13" + S + "0" + S + "0", "GUGS}2",
+                                         "GUPM}8" + S + "13" + S + "8" + S + "12", "GUGS}3",
+                                         "GAMV}0" + S + "0" + S + "0"};
+  std::string bytes;
+  for (const auto& m : move) bytes += Z(m);
+  bob->Send(bytes);
+  WaitFor([] { return GameQCount == 5; });
   Pump(30);
   // Nothing is applied or passed on inside the socket event.
-  EXPECT_EQ(GameState, 0);
+  EXPECT_EQ(GameState, StatePickPiece);
   EXPECT_EQ(cyd->Messages().size(), c0);
-  for (int i = 1; i <= 3; ++i) EXPECT_EQ(GameQNode(i), 1);
+  for (int i = 1; i <= 5; ++i) EXPECT_EQ(GameQNode(i), 1);
   ProcessGameQ();
-  EXPECT_EQ(MoveToY, 12);
+  EXPECT_EQ(MoveFromY, 13);
   ProcessGameQ();
-  EXPECT_EQ(GameState, StateComputerThink);
+  EXPECT_EQ(GameState, StatePickTarget);
   ProcessGameQ();
-  EXPECT_EQ(GameState, StateComputerShow);
-  const std::vector<std::string> relayed = {gupm, "GUGS}8", "GUGS}9"};
-  cyd->WaitMessages(c0 + 3);
-  dan->WaitMessages(d0 + 3);
+  ProcessGameQ();
+  EXPECT_EQ(GameState, StateConfirmMove);
+  ProcessGameQ();
+  EXPECT_EQ(Board(8, 12).Piece, PiecePawn);
+  EXPECT_EQ(CurrentTeam, TeamBlue);
+  cyd->WaitMessages(c0 + 5);
+  dan->WaitMessages(d0 + 5);
   Pump(30);
-  EXPECT_EQ(After(*cyd, c0), relayed);
-  EXPECT_EQ(After(*dan, d0), relayed);
+  EXPECT_EQ(After(*cyd, c0), move);
+  EXPECT_EQ(After(*dan, d0), move);
   EXPECT_EQ(bob->Messages().size(), b0);  // never back to the sender
   EXPECT_EQ(NetLog(), "");
 }
 
 // A client's game message is judged by the seats as they stand when the host takes it from
-// the queue: it counts only while its sender holds the seat of the team to move.
+// the queue: it counts only while its sender holds the seat of the team to move. A refused
+// one goes to nobody, and its sender is given the host's game again.
 struct SeatCheckCase {
   const char* name;
   int bobSeat;  // the seat Bob holds when his message arrives, -1 none
@@ -108,10 +117,12 @@ TEST_F(HostTest, OnlyTheHolderOfTheSeatToMoveIsHeard) {
       {"seat played by the computer, his node left on it", 0, TeamWhite, [] { PlayerType(0) = PlayerBalanced; },
        false},
   };
+  StartGame();
   const int port = Host("Ann");
   auto bob = Join(port, "Bob", 1);
   auto cyd = Join(port, "Cyd", 2);
   const std::string marker = "GMSG}case done";
+  const std::string gupm = "GUPM}5" + S + "6" + S + "7" + S + "8";
   int drops = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -119,14 +130,15 @@ TEST_F(HostTest, OnlyTheHolderOfTheSeatToMoveIsHeard) {
     SeatNode.Fill(0);
     if (c.bobSeat >= 0) SeatNode(c.bobSeat) = 1;
     CurrentTeam = c.team;
-    GameState = StateComputerShow;
+    GameState = StatePickPiece;
+    MoveFromX = MoveFromY = MoveToX = MoveToY = 0;
     const std::size_t b0 = bob->Messages().size(), c0 = cyd->Messages().size();
-    bob->Send(Z("GUGS}" + std::to_string(StateGameOver)));
+    bob->Send(Z(gupm));
     WaitFor([] { return GameQCount == 1; });
     if (c.whileWaiting) c.whileWaiting();
     ProcessGameQ();
     EXPECT_EQ(GameQCount, 0);
-    EXPECT_EQ(GameState, c.accepted ? StateGameOver : StateComputerShow);
+    EXPECT_EQ(MoveFromX, c.accepted ? 5 : 0);
     // Whatever the host sent before this marker reaches every client before it.
     ChatForm().SendToAll(marker, 0);
     auto seen = [&](Peer& p, std::size_t from) {
@@ -139,17 +151,18 @@ TEST_F(HostTest, OnlyTheHolderOfTheSeatToMoveIsHeard) {
       return m;
     };
     const auto toCyd = seen(*cyd, c0);
-    EXPECT_EQ(std::count(toCyd.begin(), toCyd.end(), "GUGS}4"), c.accepted ? 1 : 0);
+    EXPECT_EQ(std::count(toCyd.begin(), toCyd.end(), gupm), c.accepted ? 1 : 0);
     const auto toBob = seen(*bob, b0);
-    EXPECT_EQ(std::count(toBob.begin(), toBob.end(), "GUGS}4"), 0);
+    EXPECT_EQ(std::count(toBob.begin(), toBob.end(), gupm), 0);
+    // Refused: Bob is caught up again, with the game as the host has it.
+    const bool caughtUp = std::any_of(toBob.begin(), toBob.end(), [](const std::string& m) {
+      return m.rfind("GLGF}", 0) == 0 || m.rfind("GCNC}", 0) == 0;
+    });
+    EXPECT_EQ(caughtUp, !c.accepted);
     if (!c.accepted) ++drops;
-    const std::string log = NetLog();
-    std::size_t blocks = 0;
-    for (std::size_t at = 0; (at = log.find("Sub = ProcessGameQ\r\nErrNum = 5\r\n", at)) != std::string::npos; ++at)
-      ++blocks;
-    EXPECT_EQ(blocks, static_cast<std::size_t>(drops));
+    EXPECT_EQ(nettest::CountOf(NetLog(), "Sub = ProcessGameQ\r\nErrNum = 5\r\n"), static_cast<std::size_t>(drops));
   }
-  EXPECT_NE(NetLog().find("ErrDesc = Game message from a node that does not hold the seat to move\r\n"),
+  EXPECT_NE(NetLog().find("ErrDesc = Game message from a node that does not hold the seat to move ("),
             std::string::npos);
   // The notice of the run, once.
   const std::string notice = "A NetPlay error has been detected.";
@@ -312,10 +325,10 @@ TEST_F(HostTest, AFloodingClientIsCutOffAndAnnouncedAsGone) {
   auto bob = Join(port, "Bob", 1);
   auto cyd = Join(port, "Cyd", 2);
   const std::size_t c0 = cyd->Messages().size();
-  bob->Send(std::string(kMaxRecvBuffer + 10, 'A'));
+  bob->Send(std::string(netlimit::kMaxMessageBytes + 10, 'A'));
   WaitFor([] { return NodeActive(1) == VFalse; });
   WaitFor([&] { return !bob->Connected(); });
-  EXPECT_NE(NetLog().find("ErrNum = 7\r\n"), std::string::npos);
+  EXPECT_NE(NetLog().find("ErrDesc = A message longer than 65536 bytes: link closed\r\n"), std::string::npos);
   EXPECT_EQ(cyd->WaitMessages(c0 + 1)[c0], "GMSG}     *** Bob has disconnected");
   EXPECT_TRUE(RecvBuffer(1).empty());
 }
@@ -332,19 +345,21 @@ TEST_F(HostTest, ALateJoinerGetsTheSeatsTheGameTheSquaresAndTheState) {
   GameState = StatePickTarget;
   MoveFromX = 8, MoveFromY = 13, MoveToX = 0, MoveToY = 0;
   ovtest::WriteFile(AppPath + "nptemp.dat", "old");
+  const auto folder = nettest::ListFolder(AppPath);
   const int port = Host("Ann");
   auto bob = Join(port, "Bob", 1);
   auto m = bob->WaitMessages(7);
   ASSERT_EQ(m.size(), 7u);
   EXPECT_EQ(m[3], "GCNC}" + net::SeatTableText());
   ASSERT_EQ(m[4].rfind("GLGF}", 0), 0u);
+  EXPECT_EQ(nettest::ListFolder(AppPath), folder);
   ASSERT_TRUE(SaveGame(AppPath + "own.ovc"));
   CDataPacker().UnpackFile(PackerTag, AppPath + "own.ovc", AppPath + "own.txt");
   EXPECT_EQ(m[4].substr(5), ovtest::ReadFile(AppPath + "own.txt"));
   EXPECT_EQ(m[5], "GUPM}8" + S + "13" + S + "0" + S + "0");
   EXPECT_EQ(m[6], "GUGS}2");
-  EXPECT_FALSE(plat::FileExists(AppPath + "nptemp.dat"));
-  EXPECT_FALSE(plat::FileExists(AppPath + "nptemp2.dat"));
+  // Made in memory: no file of the program folder is written or touched.
+  EXPECT_EQ(ovtest::ReadFile(AppPath + "nptemp.dat"), "old");
 }
 
 // A message still waiting when a node joins is not in the game the joiner is sent: it

@@ -13,6 +13,7 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -21,10 +22,12 @@
 
 #include "netplay/frmchat.h"
 #include "netplay/inputbox.h"
+#include "netplay/limits.h"
 #include "netplay/netstate.h"
 #include "platform/apppath.h"
 #include "platform/archive.h"
 #include "platform/msgbox.h"
+#include "rules/board.h"
 #include "rules/shared.h"
 #include "rules/shell.h"
 #include "rules/state.h"
@@ -35,6 +38,20 @@ namespace nettest {
 
 inline const std::string S = "\x01";  // FieldSep
 inline std::string Z(const std::string& msg) { return msg + std::string(1, '\0'); }
+
+// How often `what` occurs in `text`.
+inline std::size_t CountOf(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+  return n;
+}
+// The names in a folder, sorted.
+inline std::vector<std::string> ListFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // Lets socket and window events run, deferred deletes included.
 inline void Pump(int ms = 5) {
@@ -137,6 +154,18 @@ class NetTest : public ::testing::Test {
     DataArchive = std::make_unique<CDataArchive>();
     ArchiveHandle = DataArchive->OpenArchive(ovtest::BuiltProgramFolder() + "r.cpd", AppPath + "temp", ArchiveTag,
                                              PackerTag);
+  }
+  // A game under way: the starting position, White (a person) to move, picking a piece.
+  void StartGame(int gameType = 1, int rule = 2) {
+    if (!DataArchive) OpenPack();
+    LoadNewGameData();
+    GameName = "Test";
+    GameType = gameType;
+    KingCaptureRule = rule;
+    RoundNumber = 1;
+    CurrentTeam = TeamWhite;
+    for (int i = 1; i <= 4; ++i) CastleRight(i) = VTrue;
+    GameState = StatePickPiece;
   }
   // Opens the window hosting as `name`; returns the port it listens on.
   int Host(const std::string& name) {

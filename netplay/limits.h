@@ -1,0 +1,30 @@
+#pragma once
+// Every bound NetPlay puts on what a peer may send, or leave unread, in one place. A peer
+// that passes one is refused (its message dropped and logged) or closed, as each line says.
+#include <cstddef>
+#include <cstdint>
+
+namespace netlimit {
+// A player name ("GMNI") and one chat line ("GCHT"), in characters: cut at the sender; the
+// host refuses a longer one.
+inline constexpr std::size_t kMaxNameChars = 32;
+inline constexpr std::size_t kMaxChatChars = 500;
+// One message, terminator not counted: a link that sends more without a terminator is closed.
+inline constexpr std::size_t kMaxMessageBytes = 64 * 1024;
+// What the host has written to a link that the peer has not taken yet: above this the peer
+// does not read, and its link is closed.
+inline constexpr std::int64_t kMaxUnsentBytes = 1 << 20;
+// Clients at once; a further connection is closed at once.
+inline constexpr int kMaxClients = 32;
+// A link that has given no name ("GMNI") this long after it was accepted is closed.
+inline constexpr double kNameWaitSeconds = 30.0;
+// Once "GBOO" is written, the host closes the booted link after this long (its own close
+// usually comes first).
+inline constexpr double kBootCloseSeconds = 1.0;
+// Game messages waiting for the frame loop; a link whose message would pass it is closed.
+inline constexpr int kMaxGameQ = 1000;
+// Blocks written to "error_netplay.log" in one run; then one line says that no more are.
+inline constexpr int kMaxLogBlocks = 200;
+// Socket indices are 16-bit: no node above this can be addressed.
+inline constexpr int kMaxNode = 32767;
+}  // namespace netlimit
