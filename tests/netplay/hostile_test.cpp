@@ -1,0 +1,272 @@
+// A hostile peer against a hosting window, over raw sockets on 127.0.0.1: one row per
+// refusal. Each row starts a fresh host with an honest client (Bob, node 1) and the hostile
+// one (Eve, node 2), sends Eve's bytes, lets the frame loop take the queue, and checks what
+// the row says: the host's game unchanged, nothing refused reaching Bob, one log block, Eve's
+// link kept or closed, and Bob's next move still played.
+#include "netplay/checks.h"
+#include "netplay/gameq.h"
+#include "rules/savegame.h"
+#include "tests/netplay/netfixture.h"
+
+namespace {
+using nettest::CountOf;
+using nettest::Peer;
+using nettest::Pump;
+using nettest::S;
+using nettest::WaitFor;
+using nettest::Z;
+
+std::string F(std::initializer_list<const char*> fields) {
+  std::string t;
+  for (const char* f : fields) t += (t.empty() ? "" : S) + f;
+  return t;
+}
+
+// White's pawn from (8, 13) to (8, 12): a person's whole move, as the frame loop echoes it.
+std::string PawnStep() {
+  return Z("GUPM}" + F({"8", "13", "0", "0"})) + Z("GUGS}2") + Z("GUPM}" + F({"8", "13", "8", "12"})) +
+         Z("GUGS}3") + Z("GAMV}" + F({"0", "0", "0"}));
+}
+
+enum class Seat { Eve, Bob };
+
+struct HostileRow {
+  const char* name;
+  Seat white;          // who holds White, the seat to move
+  std::string bytes;   // what Eve sends
+  bool kept;           // Eve's link stays
+  bool caughtUpAgain;  // Eve is sent the host's game again
+};
+
+class HostileTest : public nettest::NetTest {
+ protected:
+  static std::vector<std::string> After(Peer& p, std::size_t from) {
+    auto m = p.Messages();
+    return std::vector<std::string>(m.begin() + static_cast<long>(std::min(from, m.size())), m.end());
+  }
+  // Messages the host sent `p` from `from` on, up to a marker sent to all now.
+  static std::vector<std::string> Flushed(Peer& p, std::size_t from) {
+    static int n = 0;
+    const std::string marker = "GMSG}flushed " + std::to_string(++n);
+    ChatForm().SendToAll(marker, 0);
+    WaitFor([&] {
+      auto m = After(p, from);
+      return std::find(m.begin(), m.end(), marker) != m.end();
+    });
+    auto m = After(p, from);
+    m.erase(std::find(m.begin(), m.end(), marker), m.end());
+    return m;
+  }
+  // The frame loop's passes, until the queue is empty.
+  static void TakeQueue() {
+    for (int i = 0; i < 10000 && GameQCount > 0; ++i) ProcessGameQ();
+  }
+  // The game as a saved-game text, without the marks of a selection.
+  static std::string GameNow() {
+    const BoardGrid kept = Board;
+    for (int y = 0; y <= 16; ++y)
+      for (int x = 0; x <= 16; ++x) Board(x, y).Mark = MarkNone;
+    std::string text = CurrentGameText();
+    Board = kept;
+    return text;
+  }
+  static std::size_t Blocks() { return CountOf(NetLog(), "ErrNum = "); }
+  static bool IsGameMessage(const std::string& m) {
+    for (const char* t : {"GLGF}", "GUPM}", "GUGS}", "GAMV}", "GRES}"})
+      if (m.rfind(t, 0) == 0) return true;
+    return false;
+  }
+};
+
+TEST_F(HostileTest, EveryRefusalLeavesEveryBoardTheSame) {
+  const std::string longChat(netlimit::kMaxChatChars + 1, 'c');
+  std::string onlooker;
+  for (int i = 0; i < 3000; ++i) onlooker += Z("GUPM}" + F({"1", "1", "1", "1"}));
+  std::string overQueue;
+  for (int i = 0; i <= netlimit::kMaxGameQ; ++i) overQueue += Z("GUGS}1");
+  const std::vector<HostileRow> rows = {
+      {"King jumps onto Blue's King", Seat::Eve, Z("GUPM}" + F({"8", "15", "1", "8"})) + Z("GAMV}" + F({"0", "0", "0"})),
+       true, true},
+      {"King jump shown as a computer move", Seat::Eve, Z("GUPM}" + F({"8", "15", "1", "8"})) + Z("GUGS}9"), true,
+       true},
+      {"a pawn step that takes a King as its option", Seat::Eve,
+       PawnStep().substr(0, PawnStep().rfind("GAMV}")) + Z("GAMV}" + F({"1", "1", "8"})), true, true},
+      {"the victory screen in mid-game", Seat::Eve, Z("GUGS}6"), true, true},
+      {"a state that does not exist", Seat::Eve, Z("GUGS}42"), true, true},
+      {"game over", Seat::Eve, Z("GUGS}4"), true, true},
+      {"a target for a square without a movable piece", Seat::Eve,
+       Z("GUPM}" + F({"8", "8", "8", "7"})) + Z("GUGS}3"), true, true},
+      {"a square off the grid", Seat::Eve, Z("GUPM}" + F({"8", "13", "8", "17"})), true, true},
+      {"conceding to an ally", Seat::Eve, Z("GRES}2"), true, true},
+      {"an onlooker's move", Seat::Bob, Z("GUPM}" + F({"8", "13", "8", "12"})), true, true},
+      {"3,000 messages of an onlooker", Seat::Bob, onlooker, false, false},
+      {"more game messages than the queue holds", Seat::Eve, overQueue, false, false},
+      {"a chat line over the bound", Seat::Bob, Z("GCHT}" + longChat), true, false},
+      {"a chat line of 300 KB", Seat::Bob, Z("GCHT}" + std::string(300 * 1024, 'x')), false, false},
+      {"a second name", Seat::Bob, Z("GMNI}Mallory"), true, false},
+      {"a message without a terminator beyond the bound", Seat::Bob,
+       std::string(netlimit::kMaxMessageBytes + 1, 'G'), false, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    StartGame(1, 1);
+    const int port = Host("Ann");
+    auto bob = Join(port, "Bob", 1);
+    auto eve = Join(port, "Eve", 2);
+    SeatNode(0) = row.white == Seat::Eve ? 2 : 1;
+    const std::string game = GameNow();
+    const std::size_t blocks = Blocks(), b0 = bob->Messages().size(), e0 = eve->Messages().size();
+
+    eve->Send(row.bytes);
+    if (row.kept) {
+      eve->Send(Z("GCHT}done"));
+      WaitFor([&] {
+        auto m = After(*bob, b0);
+        return std::find(m.begin(), m.end(), "GCHT}2" + S + "done") != m.end();
+      });
+    } else {
+      WaitFor([&] { return !eve->Connected() && NodeActive(2) == VFalse; });
+    }
+    TakeQueue();
+
+    EXPECT_EQ(GameNow(), game);
+    EXPECT_EQ(Blocks(), blocks + 1);
+    EXPECT_TRUE(ovtest::Boxes::Calls().empty());
+    EXPECT_EQ(eve->Connected(), row.kept);
+    // Bob got nothing refused: at most the squares the host took before the refusal.
+    for (const auto& m : Flushed(*bob, b0)) {
+      if (!IsGameMessage(m)) continue;
+      EXPECT_TRUE(m.rfind("GUPM}", 0) == 0 || m == "GUGS}2" || m == "GUGS}3") << m;
+    }
+    if (row.kept) {
+      const auto toEve = Flushed(*eve, e0);
+      const bool again = std::any_of(toEve.begin(), toEve.end(), [](const std::string& m) { return m.rfind("GLGF}", 0) == 0; });
+      EXPECT_EQ(again, row.caughtUpAgain);
+    }
+
+    // The honest client still plays its next move.
+    SeatNode(0) = 1;
+    GameState = StatePickPiece;
+    const std::size_t b1 = bob->Messages().size();
+    bob->Send(PawnStep());
+    WaitFor([] { return GameQCount == 5; });
+    TakeQueue();
+    EXPECT_EQ(Board(8, 12).Piece, PiecePawn);
+    EXPECT_EQ(CurrentTeam, TeamBlue);
+    EXPECT_EQ(Blocks(), blocks + 1);
+    // Eve, still there, sees Bob's move like everybody.
+    if (row.kept) {
+      const auto toEve = Flushed(*eve, e0);
+      EXPECT_NE(std::find(toEve.begin(), toEve.end(), "GAMV}" + F({"0", "0", "0"})), toEve.end());
+    }
+    (void)b1;
+    DestroyChatForm();
+    Pump();
+    joined_.clear();
+    ResetNetState();
+    ResetSharedState();
+    ResetGameState();
+  }
+}
+
+// Link-level refusals that need a link of their own.
+TEST_F(HostileTest, ANameOverTheBoundIsRefusedAndTheLinkMayStillGiveOne) {
+  const int port = Host("Ann");
+  Peer p;
+  p.Connect(port);
+  p.WaitMessages(1);
+  p.Send(Z("GMNI}" + std::string(netlimit::kMaxNameChars + 1, 'n')));
+  WaitFor([] { return NetLog().find("A name longer than 32 characters") != std::string::npos; });
+  EXPECT_EQ(NodeName(1), "");
+  p.Send(Z("GMNI}" + std::string(netlimit::kMaxNameChars, 'n')));
+  WaitFor([] { return NodeName(1).size() == netlimit::kMaxNameChars; });
+  EXPECT_TRUE(p.Connected());
+  EXPECT_EQ(CountOf(NetLog(), "ErrNum = "), 1u);
+}
+
+TEST_F(HostileTest, ALinkWithoutANameIsClosedAfterThirtySeconds) {
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  Peer quiet;
+  quiet.Connect(port);
+  quiet.WaitMessages(1);
+  ovtest::Clock::Advance(netlimit::kNameWaitSeconds - 1);
+  Pump(300);
+  EXPECT_TRUE(quiet.Connected());
+  ovtest::Clock::Advance(2);
+  WaitFor([&] { return !quiet.Connected(); });
+  EXPECT_EQ(NodeActive(2), VFalse);
+  EXPECT_TRUE(bob->Connected());  // a named link is never timed out
+  EXPECT_NE(NetLog().find("No name within 30 seconds"), std::string::npos);
+}
+
+TEST_F(HostileTest, AConnectionBeyondThirtyTwoClientsIsClosedAtOnce) {
+  const int port = Host("Ann");
+  std::vector<std::unique_ptr<Peer>> peers;
+  for (int i = 0; i < netlimit::kMaxClients; ++i) {
+    peers.push_back(std::make_unique<Peer>());
+    peers.back()->Connect(port);
+    peers.back()->WaitMessages(1);
+  }
+  Peer extra;
+  extra.Socket().connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
+  WaitFor([] { return NetLog().find("More than 32 clients") != std::string::npos; });
+  WaitFor([&] { return extra.Socket().state() == QAbstractSocket::UnconnectedState; });
+  EXPECT_TRUE(extra.Messages().empty());  // not even a node number
+  EXPECT_EQ(NodeCount, netlimit::kMaxClients);
+  EXPECT_NE(NetLog().find("More than 32 clients"), std::string::npos);
+  Pump(20);
+  for (const auto& p : peers) EXPECT_TRUE(p->Connected());
+}
+
+TEST_F(HostileTest, APeerThatDoesNotReadIsClosed) {
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  // Eve takes nothing: what the host writes to her piles up on its side.
+  Peer eve;
+  eve.Socket().setReadBufferSize(1);
+  eve.Connect(port);
+  WaitFor([] { return NodeActive.UBound() >= 2 && NodeActive(2) != VFalse; });
+  eve.Send(Z("GMNI}Eve"));
+  WaitFor([] { return NodeName(2) == "Eve"; });
+  const std::string line = "GMSG}" + std::string(60000, 'm');
+  for (int i = 0; i < 2000 && NodeActive(2) != VFalse; ++i) ChatForm().SendToAll(line, 0);
+  EXPECT_EQ(NodeActive(2), VFalse);
+  EXPECT_TRUE(bob->Connected());
+  EXPECT_NE(NetLog().find("The client takes nothing of what is sent to it"), std::string::npos);
+}
+
+TEST_F(HostileTest, ABootedClientThatStaysIsClosedByTheHost) {
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  auto eve = Join(port, "Eve", 2);
+  SeatNode(1) = 2;  // Eve plays Blue
+  SetInputBoxHandler([](const std::string&, const std::string&, const std::string&) { return std::string("rude"); });
+  ChatForm().lstNodes->setCurrentRow(2);
+  const std::size_t b0 = bob->Messages().size();
+  ChatForm().cmdBoot->click();
+  WaitFor([&] {
+    auto m = eve->Messages();
+    return std::find(m.begin(), m.end(), "GBOO}2" + S + "rude") != m.end();
+  });
+  // Eve ignores it and keeps talking: nothing more of hers counts.
+  eve->Send(Z("GCHT}still here"));
+  Pump(50);
+  EXPECT_TRUE(eve->Connected());
+  ovtest::Clock::Advance(netlimit::kBootCloseSeconds + 0.1);
+  WaitFor([&] { return !eve->Connected(); });
+  EXPECT_EQ(NodeActive(2), VFalse);
+  EXPECT_EQ(SeatNode(1), 0);  // the departure ran: her seat is the host's
+  const auto toBob = After(*bob, b0);
+  EXPECT_EQ(std::count(toBob.begin(), toBob.end(), "GCHT}2" + S + "still here"), 0);
+  EXPECT_NE(std::find(toBob.begin(), toBob.end(), "GMSG}     *** Eve has disconnected"), toBob.end());
+}
+
+TEST_F(HostileTest, TheLogStopsAtTwoHundredBlocksAndSaysSo) {
+  for (int i = 0; i < netlimit::kMaxLogBlocks + 50; ++i) LogNetError("test", RuntimeError(ErrInvalidCall, "x"));
+  const std::string log = NetLog();
+  EXPECT_EQ(CountOf(log, "ErrNum = "), static_cast<std::size_t>(netlimit::kMaxLogBlocks));
+  EXPECT_EQ(CountOf(log, "Further NetPlay errors are not logged in this run."), 1u);
+  EXPECT_EQ(log.substr(log.size() - 2), "\r\n");
+}
+}  // namespace
