@@ -1,5 +1,6 @@
 #include "rules/moves.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "platform/errorlog.h"
@@ -10,107 +11,178 @@ namespace {
 
 // The one team allied with `team` under `gameType`, 0 when there is none to compare with.
 int AllyOf(int gameType, int team) {
-  if (gameType == 1) {
-    switch (team) {
-      case TeamWhite: return TeamBlue;
-      case TeamBlue: return TeamWhite;
-      case TeamBlack: return TeamRed;
-      case TeamRed: return TeamBlack;
-    }
-  } else if (gameType == 2) {
-    switch (team) {
-      case TeamWhite: return TeamBlack;
-      case TeamBlack: return TeamWhite;
-      case TeamBlue: return TeamRed;
-      case TeamRed: return TeamBlue;
-    }
-  }
+  static constexpr int kAllies[2][5] = {{0, TeamBlue, TeamWhite, TeamRed, TeamBlack},
+                                        {0, TeamBlack, TeamRed, TeamWhite, TeamBlue}};
+  if ((gameType == 1 || gameType == 2) && team >= 0 && team <= TeamRed) return kAllies[gameType - 1][team];
   return 0;
 }
 
-// One call of the generator: the source square's copy, the flags and the running count.
+// A square of a target list, without the zeroing a SquareRef array would cost on each call.
+struct Target {
+  std::int32_t X, Y;
+};
+// No piece reaches more squares than the array holds: a slide visits each square once.
+constexpr int kMaxTargets = 17 * 17;
+
+// Appends `n` squares to a growing list in one step, as n single appends would leave it. A
+// negative count (never the generator's own doing) takes the appends one at a time, each
+// failing or not on its own, exactly as they always did.
+template <class T, class Make>
+void AppendAll(ErrorHandler& h, GrowList<T>& list, std::int32_t& count, int n, Make make) {
+  if (n <= 0) return;
+  if (count < 0) {
+    for (int i = 0; i < n; ++i) {
+      h.Step([&] {
+        ++count;
+        list.ReDimPreserve(count);
+        list(count) = make(i);
+      });
+    }
+    return;
+  }
+  h.Step([&] {
+    const long long first = static_cast<long long>(count) + 1;
+    list.ReDimPreserve(static_cast<long long>(count) + n);
+    for (int i = 0; i < n; ++i) list(first + i) = make(i);
+    count += n;
+  });
+}
+
+// One call of the generator: the source square's copy, the flags and the targets found.
 struct MoveSearch {
+  // A constructor of its own, so the target array is not zeroed on every call.
+  MoveSearch(int x, int y, bool mark, bool list, bool firstOnly, ErrorHandler& h)
+      : X(x), Y(y), MarkTargets(mark), AddToMoveList(list), FirstOnly(firstOnly), H(h) {}
+
   int X, Y;
   bool MarkTargets, AddToMoveList;
+  // Only whether the piece can move is asked: the search ends at its first target.
+  bool FirstOnly;
   ErrorHandler& H;
+  // Board's squares, row by row; read only after the coordinates are checked.
+  BoardSquare* B = &Board(0, 0);
   BoardSquare S{};
   int Team = 0;
   int Count = 0;
+  // The alliance test, settled once per call (GameType and the mover do not change in it).
+  bool AdmitAll = false, AdmitSome = false;
+  int Ally = 0;
+  int Listed = 0;
+  Target Found[kMaxTargets];
+
+  void Begin() {
+    Team = S.Team;
+    const int gameType = GameType;
+    if (gameType == 3) {
+      AdmitAll = true;
+    } else if (gameType == 1 || gameType == 2) {
+      Ally = AllyOf(gameType, Team);
+      AdmitSome = Ally != 0;
+    }
+    // A team outside the tables makes the King's castle test fail and be logged; that
+    // search runs to its end as it always did.
+    if (Team < TeamWhite || Team > TeamRed) FirstOnly = false;
+  }
 
   // The alliance test of every rule that excludes allies: under the two allied game types
   // a code of the target is compared with the mover's one ally, Anarchy admits without a
   // comparison, and an unknown game type or a mover that is no team admits nothing.
-  bool Admits(int code) const {
-    switch (GameType) {
-      case 1:
-      case 2: {
-        int ally = AllyOf(GameType, Team);
-        return ally != 0 && code != ally;
-      }
-      case 3: return true;
-      default: return false;
-    }
-  }
+  bool Admits(int code) const { return AdmitAll || (AdmitSome && code != Ally); }
 
   bool Enemy(const BoardSquare& t) const { return t.Piece > 0 && t.Team != Team && Admits(t.Team); }
 
-  static bool InArray(int x, int y) { return x >= 0 && x <= 16 && y >= 0 && y <= 16; }
+  static bool InArray(int x, int y) { return static_cast<unsigned>(x) <= 16u && static_cast<unsigned>(y) <= 16u; }
+  const BoardSquare& At(int x, int y) const { return B[y * 17 + x]; }
 
-  void Record(int tx, int ty) {
+  // The record step; true when the search is to end here.
+  bool Record(int tx, int ty) {
     ++Count;
+    if (FirstOnly) return true;
+    if (MarkTargets) B[ty * 17 + tx].Mark = MarkTarget;
+    if (Listed == kMaxTargets) Flush();
+    Found[Listed++] = Target{tx, ty};
+    return false;
+  }
+
+  // The targets found so far go to the lists, in the order they were found.
+  void Flush() {
     if (MarkTargets) {
-      H.Step([&] { Board(tx, ty).Mark = MarkTarget; });
-      H.Step([&] { AddIndicatorSquare(tx, ty); });
+      AppendAll(H, IndicatorSquares, IndicatorSquareCount, Listed,
+                [&](int i) { return SquareRef{Found[i].X, Found[i].Y}; });
     }
     if (AddToMoveList) {
-      H.Step([&] {
-        ++MoveCount;
-        MoveList.ReDimPreserve(MoveCount);
-        MoveList(MoveCount) = MoveRecord{X, Y, tx, ty};
-      });
+      AppendAll(H, MoveList, MoveCount, Listed,
+                [&](int i) { return MoveRecord{X, Y, Found[i].X, Found[i].Y}; });
+    }
+    Listed = 0;
+  }
+
+  // The eight squares around a piece in the order the rules visit them: row by row from the
+  // top, each row from the left.
+  static constexpr Target kAround[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+
+  // The Pawn's rules, by where it stands: its own moat, the battlefield or another team's
+  // moat; in a keep it has no move.
+  void Pawn() {
+    if (S.Region == RegionMoat && S.Owner == Team) {
+      PawnInOwnMoat();
+    } else if (S.Region == RegionMoat) {
+      PawnInOtherMoat();
+    } else if (S.Region == RegionBattlefield) {
+      PawnOnField();
     }
   }
 
-  void Pawn() {
-    const bool ownMoat = S.Region == RegionMoat && S.Owner == Team;
-    const bool otherMoat = S.Region == RegionMoat && S.Owner != Team;
-    const bool onField = S.Region == RegionBattlefield;
-    for (int dy = -1; dy <= 1; ++dy) {
-      for (int dx = -1; dx <= 1; ++dx) {
-        const int tx = X + dx, ty = Y + dy;
-        const bool orth = (dx == 0) != (dy == 0);
-        const bool diag = dx != 0 && dy != 0;
-        if (InArray(tx, ty)) {
-          const BoardSquare t = Board(tx, ty);
-          const bool empty = t.Piece == 0;
-          const bool foe = t.Piece > 0 && t.Team != Team;
-          if (orth && onField && t.Region == RegionBattlefield && empty) {
-            Record(tx, ty);
-          } else if (orth && onField && t.Region == RegionMoat && empty && t.Owner != 0 && t.Owner != Team) {
-            if (Admits(t.Owner)) Record(tx, ty);
-          } else if (orth && ownMoat && t.Region == RegionBattlefield && empty) {
-            Record(tx, ty);
-          } else if (orth && otherMoat && t.Region == RegionKeep && empty && t.Owner != 0) {
-            Record(tx, ty);
-          } else if (diag && ownMoat && t.Region == RegionBattlefield && foe) {
-            if (Admits(t.Team)) Record(tx, ty);
-          } else if (diag && otherMoat && t.Region == RegionKeep && foe && t.Owner != 0) {
-            if (Admits(t.Team)) Record(tx, ty);
-          } else if (diag && onField &&
-                     (t.Region == RegionBattlefield || (t.Region == RegionMoat && t.Owner != 0)) &&
-                     t.Owner != Team && foe) {
-            if (Admits(t.Owner) && Admits(t.Team)) Record(tx, ty);
-          }
-        }
-        // Out of its own moat a Pawn may cross one empty battlefield square in a straight line.
-        const int fx = X + 2 * dx, fy = Y + 2 * dy;
-        if (ownMoat && InArray(fx, fy) && (dx == 0 || dy == 0)) {
-          const BoardSquare near = Board(tx, ty), far = Board(fx, fy);
-          if (near.Region == RegionBattlefield && near.Piece == 0 && far.Region == RegionBattlefield &&
-              far.Piece == 0)
-            Record(fx, fy);
-        }
+  void PawnInOwnMoat() {
+    for (const Target& d : kAround) {
+      const int tx = X + d.X, ty = Y + d.Y;
+      if (!InArray(tx, ty)) continue;
+      const BoardSquare& t = At(tx, ty);
+      if (d.X != 0 && d.Y != 0) {
+        if (t.Region == RegionBattlefield && t.Piece > 0 && t.Team != Team && Admits(t.Team) && Record(tx, ty))
+          return;
+        continue;
       }
+      if (t.Region != RegionBattlefield || t.Piece != 0) continue;
+      if (Record(tx, ty)) return;
+      // Out of its own moat a Pawn may cross one empty battlefield square in a straight line.
+      const int fx = tx + d.X, fy = ty + d.Y;
+      if (InArray(fx, fy)) {
+        const BoardSquare& far = At(fx, fy);
+        if (far.Region == RegionBattlefield && far.Piece == 0 && Record(fx, fy)) return;
+      }
+    }
+  }
+
+  void PawnOnField() {
+    for (const Target& d : kAround) {
+      const int tx = X + d.X, ty = Y + d.Y;
+      if (!InArray(tx, ty)) continue;
+      const BoardSquare& t = At(tx, ty);
+      bool legal;
+      if (d.X != 0 && d.Y != 0) {
+        legal = (t.Region == RegionBattlefield || (t.Region == RegionMoat && t.Owner != 0)) && t.Owner != Team &&
+                t.Piece > 0 && t.Team != Team && Admits(t.Owner) && Admits(t.Team);
+      } else if (t.Piece != 0) {
+        legal = false;
+      } else if (t.Region == RegionBattlefield) {
+        legal = true;
+      } else {
+        legal = t.Region == RegionMoat && t.Owner != 0 && t.Owner != Team && Admits(t.Owner);
+      }
+      if (legal && Record(tx, ty)) return;
+    }
+  }
+
+  void PawnInOtherMoat() {
+    for (const Target& d : kAround) {
+      const int tx = X + d.X, ty = Y + d.Y;
+      if (!InArray(tx, ty)) continue;
+      const BoardSquare& t = At(tx, ty);
+      if (t.Region != RegionKeep || t.Owner == 0) continue;
+      const bool legal =
+          (d.X != 0 && d.Y != 0) ? t.Piece > 0 && t.Team != Team && Admits(t.Team) : t.Piece == 0;
+      if (legal && Record(tx, ty)) return;
     }
   }
 
@@ -123,28 +195,25 @@ struct MoveSearch {
       for (int dx = -1; dx <= 1; ++dx) {
         const int tx = X + dx, ty = Y + dy;
         if (!InArray(tx, ty)) continue;
-        const BoardSquare t = Board(tx, ty);
+        const BoardSquare& t = At(tx, ty);
+        bool legal = false;
         if (std::abs(dx) != std::abs(dy)) {
-          if (t.Piece == 0 && t.Region != RegionOff && !Ownerless(t)) Record(tx, ty);
+          legal = t.Piece == 0 && t.Region != RegionOff && !Ownerless(t);
         } else if (dx != 0) {
-          if (t.Region != RegionOff && !Ownerless(t) && Enemy(t)) Record(tx, ty);
+          legal = t.Region != RegionOff && !Ownerless(t) && Enemy(t);
         }
+        if (legal && Record(tx, ty)) return;
       }
     }
   }
 
   void Knight() {
-    for (int dy = -2; dy <= 2; ++dy) {
-      for (int dx = -2; dx <= 2; ++dx) {
-        if (std::abs(dx) + std::abs(dy) != 3) continue;
-        const int tx = X + dx, ty = Y + dy;
-        if (!InArray(tx, ty)) continue;
-        const BoardSquare t = Board(tx, ty);
-        if (t.Region != RegionOff && t.Piece == 0)
-          Record(tx, ty);
-        else if (t.Region != RegionOff && Enemy(t))
-          Record(tx, ty);
-      }
+    static constexpr Target jumps[] = {{-1, -2}, {1, -2}, {-2, -1}, {2, -1}, {-2, 1}, {2, 1}, {-1, 2}, {1, 2}};
+    for (const Target& j : jumps) {
+      const int tx = X + j.X, ty = Y + j.Y;
+      if (!InArray(tx, ty)) continue;
+      const BoardSquare& t = At(tx, ty);
+      if (t.Region != RegionOff && (t.Piece == 0 || Enemy(t)) && Record(tx, ty)) return;
     }
   }
 
@@ -154,11 +223,8 @@ struct MoveSearch {
         if (dx == 0 && dy == 0) continue;
         const int tx = X + dx, ty = Y + dy;
         if (!InArray(tx, ty)) continue;
-        const BoardSquare t = Board(tx, ty);
-        if (t.Piece == 0 && t.Region != RegionOff)
-          Record(tx, ty);
-        else if (Enemy(t))
-          Record(tx, ty);
+        const BoardSquare& t = At(tx, ty);
+        if (((t.Piece == 0 && t.Region != RegionOff) || Enemy(t)) && Record(tx, ty)) return;
       }
     }
     // The castle jump: nothing on or before the apex is looked at.
@@ -177,22 +243,18 @@ struct MoveSearch {
   void Slide(const Ray* rays, int rayCount, bool keepOnly) {
     const bool exemptPlace = keepOnly ? S.Region == RegionKeep : S.Region != RegionBattlefield;
     for (int r = 0; r < rayCount; ++r) {
-      for (int k = 1;; ++k) {
-        const int tx = X + k * rays[r].DX, ty = Y + k * rays[r].DY;
-        if (!InArray(tx, ty)) break;
-        const BoardSquare t = Board(tx, ty);
+      const int dx = rays[r].DX, dy = rays[r].DY;
+      for (int tx = X + dx, ty = Y + dy; InArray(tx, ty); tx += dx, ty += dy) {
+        const BoardSquare& t = At(tx, ty);
         if (t.Region == RegionOff || t.Team == Team || t.Piece < 0) break;
         if (t.Piece > 0) {
-          if (Admits(t.Team)) Record(tx, ty);
+          if (Admits(t.Team) && Record(tx, ty)) return;
           break;
         }
-        if (t.Region == RegionMoat && t.Owner != Team && !(exemptPlace && S.Owner == t.Owner)) {
-          Record(tx, ty);
-          // A foreign moat is entered but not crossed, unless it is an ally's.
-          if (Admits(t.Owner)) break;
-          continue;
-        }
-        Record(tx, ty);
+        if (Record(tx, ty)) return;
+        // A foreign moat is entered but not crossed, unless it is an ally's.
+        if (t.Region == RegionMoat && t.Owner != Team && !(exemptPlace && S.Owner == t.Owner) && Admits(t.Owner))
+          break;
       }
     }
   }
@@ -211,15 +273,15 @@ struct MoveSearch {
   }
 };
 
-}  // namespace
-
-int FindMoves(int X, int Y, bool MarkTargets, bool AddToMoveList) {
+// The generator behind FindMoves, with its handler and names; `firstOnly` ends the search at
+// the first legal target (the count is then 0 or 1).
+int Generate(int X, int Y, bool MarkTargets, bool AddToMoveList, bool firstOnly) {
   ErrorHandler h("modOSV", "FindMoves");
-  MoveSearch m{X, Y, MarkTargets, AddToMoveList, h};
+  MoveSearch m(X, Y, MarkTargets, AddToMoveList, firstOnly, h);
 
   if (h.Test([&] { return Board(X, Y).Piece < 1; })) return 0;
   h.Step([&] { m.S = Board(X, Y); });
-  m.Team = m.S.Team;
+  m.Begin();
 
   h.Step([&] {
     switch (m.S.Piece) {
@@ -233,27 +295,42 @@ int FindMoves(int X, int Y, bool MarkTargets, bool AddToMoveList) {
       default: break;
     }
   });
+  m.Flush();
   return m.Count;
+}
+
+}  // namespace
+
+int FindMoves(int X, int Y, bool MarkTargets, bool AddToMoveList) {
+  return Generate(X, Y, MarkTargets, AddToMoveList, false);
 }
 
 int FindMoveablePieces(int Team, bool AddToIndicator, bool AddToMoveable) {
   ErrorHandler h("modOSV", "FindMoveablePieces");
+  BoardSquare* squares = &Board(0, 0);
+  // The team's pieces first, row by row from the top and each row from the left.
+  int own[kMaxTargets];
+  int n = 0;
+  for (int i = 0; i < kMaxTargets; ++i) {
+    own[n] = i;
+    n += squares[i].Team == Team && squares[i].Piece > 0;
+  }
+  Target found[kMaxTargets];
   int count = 0;
-  for (int y = 0; y <= 16; ++y) {
-    for (int x = 0; x <= 16; ++x) {
-      if (!h.Test([&] { return Board(x, y).Team == Team; })) continue;
-      if (FindMoves(x, y, false, false) <= 0) continue;
-      ++count;
-      if (AddToIndicator) h.Step([&] { AddIndicatorSquare(x, y); });
-      h.Step([&] { Board(x, y).Mark = MarkMoveable; });
-      if (AddToMoveable) {
-        h.Step([&] {
-          ++MoveablePieceCount;
-          MoveablePieces.ReDimPreserve(MoveablePieceCount);
-          MoveablePieces(MoveablePieceCount) = SquareRef{x, y};
-        });
-      }
-    }
+  for (int k = 0; k < n; ++k) {
+    const int x = own[k] % 17, y = own[k] / 17;
+    // Whether it can move is all that is asked here; its targets are listed by the caller.
+    if (Generate(x, y, false, false, true) <= 0) continue;
+    found[count++] = Target{x, y};
+    squares[own[k]].Mark = MarkMoveable;
+  }
+  if (AddToIndicator) {
+    AppendAll(h, IndicatorSquares, IndicatorSquareCount, count,
+              [&](int i) { return SquareRef{found[i].X, found[i].Y}; });
+  }
+  if (AddToMoveable) {
+    AppendAll(h, MoveablePieces, MoveablePieceCount, count,
+              [&](int i) { return SquareRef{found[i].X, found[i].Y}; });
   }
   return count;
 }
