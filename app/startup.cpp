@@ -173,6 +173,8 @@ void StartUp() {
       if (e.path().extension() == ".ctd" && !e.is_directory()) plat::DeleteFileIfExists(e.path().string());
     }
   });
+  // Temporaries of saves that a killed or crashed run left, beside games or here.
+  h.Step([] { plat::RemoveLeftoverParts(); });
   h.Step([] { DataArchive = std::make_unique<CDataArchive>(); });
   h.Step([] { ArchiveHandle = Archive().OpenArchive(AppPath + "r.cpd", AppPath + "temp", ArchiveTag, PackerTag); });
 

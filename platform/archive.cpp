@@ -85,7 +85,7 @@ std::string CDataArchive::ExtractEntry(int /*handle*/, const std::string& entryN
   std::error_code ec;
   std::filesystem::create_directories(impl_->workFolder, ec);
   std::string path = impl_->workFolder + entryName + ".ctd";
-  plat::WriteFileAtomic(path, data, ErrPackExtract);
+  plat::WriteFileAtomic(path, data, ErrPackExtract, /*sync=*/false);  // remade every run
   return path;
 }
 
@@ -181,5 +181,6 @@ void CDataPacker::UnpackFile(const std::string& tag, const std::string& sourcePa
     if (e.number == ErrPackerTooBig) throw;
     Raise(ErrPackerSource, "Game file cannot be read: " + sourcePath);
   }
-  plat::WriteFileAtomic(targetPath, Unpack(tag, stored), ErrPackerWrite);
+  // The plain text is a scratch copy for the reader; only packed games are kept.
+  plat::WriteFileAtomic(targetPath, Unpack(tag, stored), ErrPackerWrite, /*sync=*/false);
 }

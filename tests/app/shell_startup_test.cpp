@@ -1,5 +1,8 @@
 #include <zip.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QTimer>
 #include <filesystem>
 #include <vector>
@@ -92,6 +95,25 @@ TEST_F(StartUpTest, WithTheRealPackLogsNothingAndNumbersEverySlotInOrder) {
   EXPECT_FALSE(TitleLoaded);
   EXPECT_FALSE(MouseClicked);
   EXPECT_EQ(ErrorLog(), "");
+}
+
+TEST_F(StartUpTest, RemovesTheTemporariesOfASaveThatWasKilled) {
+  CopyPack();
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string games = ovtest::ProgramFolder() + "games/", part = ".part" + std::to_string(gone);
+  fs::create_directories(games);
+  fs::create_directories(ovtest::ProgramFolder() + "temp");
+  ovtest::WriteFile(games + "spring.ovc", "the game");
+  ovtest::WriteFile(games + "spring.ovc" + part, "half a game");
+  ovtest::WriteFile(ovtest::ProgramFolder() + "temp/parts" + std::to_string(gone) + ".txt", games + "spring.ovc" + part + "\n");
+  ovtest::WriteFile(ovtest::ProgramFolder() + "temp.sav" + part, "half a text");
+  StartUp();
+  EXPECT_EQ(ovtest::ReadFile(games + "spring.ovc"), "the game");
+  EXPECT_FALSE(fs::exists(games + "spring.ovc" + part));
+  EXPECT_FALSE(fs::exists(ovtest::ProgramFolder() + "temp/parts" + std::to_string(gone) + ".txt"));
+  EXPECT_FALSE(fs::exists(ovtest::ProgramFolder() + "temp.sav" + part));
 }
 
 TEST_F(StartUpTest, MissingPackLogsEachDependentStepShowsOneBoxAndStillShowsTheWindow) {

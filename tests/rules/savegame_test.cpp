@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <random>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/games/games.h"
@@ -230,6 +236,65 @@ TEST_F(SaveGameTest, TheLastRoundCountedLoads) {
   ResetGameState();
   ASSERT_TRUE(LoadGame(file));
   EXPECT_EQ(RoundNumber, MaxRoundNumber);
+}
+
+int ModeOf(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A save over a private game through a link, killed at random points again and again: each
+// time the game is the old one or the new one whole, private, behind its link, and the next
+// start leaves no temporary anywhere.
+TEST_F(SaveGameTest, SavesKilledPartWayLeaveTheOldOrNewGameAndNoTemporaries) {
+  const std::string games = AppPath + "games/", real = games + "real.ovc", link = games + "spring.ovc";
+  std::filesystem::create_directories(games);
+  std::filesystem::create_symlink("real.ovc", link);
+  ASSERT_TRUE(SaveGame(link));
+  ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+  const std::string oldGame = ovtest::ReadFile(real);
+  RoundNumber = 13;
+  ASSERT_TRUE(SaveGame(AppPath + "new.ovc"));
+  const std::string newGame = ovtest::ReadFile(AppPath + "new.ovc");
+  std::filesystem::remove(AppPath + "new.ovc");
+  ASSERT_NE(oldGame, newGame);
+
+  std::mt19937 rng(1219);
+  for (int kill = 0; kill < 24; ++kill) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) {
+        RoundNumber = 13;
+        SaveGame(link);
+        RoundNumber = 12;
+        SaveGame(link);
+      }
+    }
+    ::usleep(std::uniform_int_distribution<useconds_t>(0, 15000)(rng));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    plat::RemoveLeftoverParts();  // as the next start does
+
+    const std::string now = ovtest::ReadFile(real);
+    EXPECT_TRUE(now == oldGame || now == newGame) << "kill " << kill;
+    EXPECT_EQ(ModeOf(real), 0600) << "kill " << kill;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "kill " << kill;
+    EXPECT_EQ(Names(games), (std::vector<std::string>{"real.ovc", "spring.ovc"})) << "kill " << kill;
+    for (const std::string& folder : {AppPath, AppPath + "temp/"})
+      for (const std::string& name : Names(folder))
+        EXPECT_TRUE(name == "games" || name == "temp" || name == "temp.sav" || name == "error_main.log") << name << " after kill " << kill;
+  }
+  ResetGameState();
+  ASSERT_TRUE(LoadGame(link));
+  EXPECT_TRUE(RoundNumber == 12 || RoundNumber == 13);
 }
 
 TEST_F(SaveGameTest, FailedSaveKeepsTheOldFile) {
