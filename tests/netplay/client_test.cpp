@@ -183,6 +183,30 @@ TEST_F(ClientTest, AFailedConnectionIsLoggedAndLeavesTheWindowOpen) {
   EXPECT_EQ(ovtest::Boxes::Calls().back().title, "Exit NetPlay?");
 }
 
+// Paused, then Connect, a failed connection and Exit NetPlay: the game can move again and
+// its pause button is back, as a game with computers shows it.
+TEST_F(ClientTest, LeavingNetPlayShowsThePauseButtonAgain) {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const int port = probe.serverPort();
+  probe.close();
+  PlayerType(1) = PlayerBalanced;
+  GamePaused = true;
+  shell_.pause = true;
+  NetMode = 3;
+  MyName = "Bob";
+  HostAddress = "127.0.0.1";
+  NetPort = port;
+  ShowChatForm();
+  EXPECT_FALSE(shell_.pause);
+  EXPECT_FALSE(GamePaused);  // a paused loop would take nothing from the host
+  WaitFor([] { return NetLog().find("Sub = comm.Error") != std::string::npos; });
+  ovtest::Boxes::Answer(vbYes);
+  ChatForm().cmdExit->click();
+  EXPECT_FALSE(ChatFormExists());
+  EXPECT_TRUE(shell_.pause);
+}
+
 TEST_F(ClientTest, ChatLineGoesToTheHostAndIsShownOnlyWhenItComesBack) {
   auto host = Client("Bob");
   host->Send(Z("GYNI}1"));

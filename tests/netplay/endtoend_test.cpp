@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <QProcessEnvironment>
 #include <cstdlib>
+#include <memory>
 
 #include "app/gamecommands.h"
 #include "netplay/frmchat.h"
@@ -101,6 +102,79 @@ class EndToEnd : public PlayTest {
     EXPECT_EQ(ovtest::ReadFile(ovtest::ProgramFolder() + "error_main.log"), "");
     EXPECT_EQ(ovtest::ReadFile(ovtest::ProgramFolder() + "error_netplay.log"), "");
   }
+  // Opens the NetPlay window hosting as Ann.
+  void HostWindow() {
+    NetMode = 1;
+    MyName = "Ann";
+    NetPort = 0;
+    ShowChatForm();
+    ASSERT_EQ(NetMode, 2);
+  }
+  // Starts this binary as the client Bob (who plays White's person while he holds White when
+  // `plays`), and waits until the host has his name.
+  std::unique_ptr<QProcess> StartClient(bool plays) {
+    auto client = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kPortVar, QString::number(ChatForm().ListeningPort()));
+    env.insert(kOutVar, QString::fromStdString(ClientOut()));
+    if (plays) env.insert(kPlaysVar, "1");
+    client->setProcessEnvironment(env);
+    client->setProcessChannelMode(QProcess::ForwardedChannels);
+    client->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EndToEnd.ClientRole"});
+    EXPECT_TRUE(client->waitForStarted());
+    EXPECT_TRUE(nettest::WaitFor([] { return NodeName.UBound() >= 1 && NodeName(1) == "Bob"; }));
+    return client;
+  }
+  static std::string ClientOut() { return ovtest::ProgramFolder() + "client_game.txt"; }
+  static void NewGame(const int seats[4]) {
+    frmNewGame::SetScript([seats](frmNewGame& d) {
+      d.txtGameName->setText("Over the wire");
+      d.optGameType[2]->setChecked(true);
+      d.optKingCapture[1]->setChecked(true);
+      for (int i = 0; i < 4; ++i) d.cmbPlayer[i]->setCurrentIndex(seats[i]);
+      d.cmdStart->click();
+    });
+    mnuGameNew_Click();
+  }
+  // The host's person, when it is to move, moves its first movable piece to its first target.
+  void PlayHostsPerson() {
+    int x = 0, y = 0, tx = 0, ty = 0;
+    ASSERT_TRUE(FirstMarked(MarkMoveable, x, y));
+    Click(x, y);
+    RunPass();
+    ASSERT_TRUE(FirstMarked(MarkTarget, tx, ty));
+    Click(tx, ty);
+    RunPass();
+    Click(tx, ty, Qt::RightButton);
+    RunPass();
+  }
+  // Plays on until round 4 begins with a computer to move, says so to the client, and checks
+  // that both machines hold the same saved game; returns the NetPlay log.
+  std::string PlayOnAndCompare(QProcess& client) {
+    for (int passes = 0; !(RoundNumber >= 4 && GameState == StateComputerThink) && passes < 50000; ++passes) {
+      RunPass();
+      if (GameState == StatePickPiece && PlayerType(CurrentTeam - 1) == PlayerHuman && SeatNode(CurrentTeam - 1) == 0)
+        PlayHostsPerson();
+      if (GameState == StateGameOver || GameState == StateVictory) break;
+      if (client.state() == QProcess::NotRunning) break;
+    }
+    EXPECT_EQ(GameState, StateComputerThink);
+    EXPECT_GE(RoundNumber, 4);
+    ChatForm().txtChat->setText(kEnd);
+    ChatForm().cmdChat->click();
+    for (int i = 0; i < 3000 && client.state() != QProcess::NotRunning; ++i) {
+      nettest::Pump(5);
+      client.waitForFinished(5);
+    }
+    EXPECT_EQ(client.state(), QProcess::NotRunning);
+    EXPECT_EQ(client.exitCode(), 0);
+    EXPECT_TRUE(SaveGame(ovtest::ProgramFolder() + "host_game.ovc"));
+    const std::string host = GameText(ovtest::ProgramFolder() + "host_game.ovc");
+    EXPECT_NE(host.find("Over the wire"), std::string::npos);
+    EXPECT_EQ(ovtest::ReadFile(ClientOut()), host);
+    EXPECT_EQ(ovtest::ReadFile(ovtest::ProgramFolder() + "error_main.log"), "");
+    return ovtest::ReadFile(ovtest::ProgramFolder() + "error_netplay.log");
+  }
   static std::string GameText(const std::string& stored) {
     CDataPacker().UnpackFile(PackerTag, stored, stored + ".txt");
     return ovtest::ReadFile(stored + ".txt");
@@ -148,4 +222,96 @@ TEST_F(EndToEnd, ClientRole) {
 TEST_F(EndToEnd, HostAndClientEndWithTheSameGame) { HostGame(false); }
 
 TEST_F(EndToEnd, AClientsPersonPlaysWhiteAgainstTheHostsComputers) { HostGame(true); }
+
+// On the real main window: a paused game, NetPlay > Connect, a failed connection, Exit
+// NetPlay. The pause button shows again and the computers play on.
+TEST_F(EndToEnd, LeavingNetPlayGivesThePauseButtonBack) {
+  const int seats[4] = {1, 2, 3, 1};
+  NewGame(seats);
+  ASSERT_TRUE(f().cmdPause->isVisibleTo(&f()));
+  f().cmdPause_Click();
+  ASSERT_TRUE(GamePaused);
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const int port = probe.serverPort();
+  probe.close();
+  NetMode = 3;
+  MyName = "Bob";
+  HostAddress = "127.0.0.1";
+  NetPort = port;
+  ShowChatForm();
+  EXPECT_FALSE(f().cmdPause->isVisibleTo(&f()));
+  ASSERT_TRUE(nettest::WaitFor([] {
+    return ovtest::ReadFile(ovtest::ProgramFolder() + "error_netplay.log").find("comm.Error") != std::string::npos;
+  }));
+  ovtest::Boxes::Answer(vbYes);
+  ChatForm().cmdExit->click();
+  ASSERT_FALSE(ChatFormExists());
+  EXPECT_TRUE(f().cmdPause->isVisibleTo(&f()));
+  const int round = RoundNumber;
+  for (int passes = 0; RoundNumber == round && passes < 5000; ++passes) RunPass();
+  EXPECT_GT(RoundNumber, round);
+}
+
+// The client's move waits in the host's queue while the host hands White to the computer:
+// the host drops the move and gives the client its game again, so both go on alike.
+TEST_F(EndToEnd, AMoveTheHostDropsIsUndoneOnTheMoversMachine) {
+  HostWindow();
+  auto client = StartClient(true);
+  ChatForm().lstNodes->setCurrentRow(1);
+  ChatForm().cmdAssign[0]->click();
+  const int seats[4] = {0, 1, 2, 3};
+  NewGame(seats);
+  ASSERT_EQ(GameState, StatePickPiece);
+  // Bob's whole move arrives; the host's loop makes no pass meanwhile.
+  ASSERT_TRUE(nettest::WaitFor([] { return GameQCount == 5; }));
+  ChatForm().cmdAgr_Click(0);
+  ASSERT_EQ(GameState, StateComputerThink);
+  const std::string log = PlayOnAndCompare(*client);
+  EXPECT_EQ(nettest::CountOf(log, "ErrNum = "), 1u);
+  EXPECT_NE(log.find("Game message from a node that does not hold the seat to move"), std::string::npos);
+}
+
+// A node that joins while the computer's move is shown gets the game once the move is made.
+TEST_F(EndToEnd, AJoinWhileAComputerMoveIsShownGetsTheGameAfterIt) {
+  f().mnuOptionsShowComp->setChecked(true);
+  HostWindow();
+  const int seats[4] = {1, 2, 3, 1};
+  NewGame(seats);
+  for (int passes = 0; GameState != StateComputerShow && passes < 1000; ++passes) RunPass();
+  ASSERT_EQ(GameState, StateComputerShow);
+  auto client = StartClient(false);
+  EXPECT_FALSE(NodeLink(1).caughtUp);
+  EXPECT_TRUE(NodeLink(1).catchUpDue);
+  EXPECT_EQ(PlayOnAndCompare(*client), "");
+}
+
+// A node that joins while the host shows Help > About over a game gets the game in the state
+// the title returns to: here a piece selected by the host's person.
+TEST_F(EndToEnd, AJoinWhileTheHostShowsAboutGetsTheGameItReturnsTo) {
+  HostWindow();
+  const int seats[4] = {0, 1, 2, 3};
+  NewGame(seats);
+  ASSERT_EQ(GameState, StatePickPiece);
+  int x = 0, y = 0;
+  ASSERT_TRUE(FirstMarked(MarkMoveable, x, y));
+  Click(x, y);
+  RunPass();
+  ASSERT_EQ(GameState, StatePickTarget);
+  f().mnuHelpAbout_Click();
+  ASSERT_EQ(GameState, StateTitle);
+  auto client = StartClient(false);
+  EXPECT_TRUE(NodeLink(1).caughtUp);
+  RunPass();  // the title loads
+  Click(8, 8);
+  RunPass();
+  ASSERT_EQ(GameState, StatePickTarget);
+  int tx = 0, ty = 0;
+  ASSERT_TRUE(FirstMarked(MarkTarget, tx, ty));
+  Click(tx, ty);
+  RunPass();
+  Click(tx, ty, Qt::RightButton);
+  RunPass();
+  EXPECT_EQ(PlayOnAndCompare(*client), "");
+}
 }  // namespace

@@ -1,5 +1,9 @@
 // The host's NetPlay window against scripted raw clients on 127.0.0.1: joining, the relay,
 // node slots, departures, seats, booting and the catch-up of a late joiner.
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
 #include "netplay/frmconnect.h"
 #include "netplay/gameq.h"
 #include "platform/files.h"
@@ -318,6 +322,25 @@ TEST_F(HostTest, BootAsksForAReasonAndSendsItAsTyped) {
   EXPECT_EQ(bob->WaitMessages(b0 + 1).back(), "GBOO}1" + S + " too slow ");
   ASSERT_EQ(prompts.size(), 2u);
   EXPECT_EQ(prompts[0], "Reason for booting 'Bob' ...\r\n  (leave blank to cancel)");
+}
+
+// The real input box: a peer's name in its prompt is text, never markup.
+TEST_F(HostTest, TheBootPromptShowsThePeersNameAsText) {
+  const int port = Host("Ann");
+  auto eve = Join(port, "<b>Eve</b>", 1);
+  ChatForm().lstNodes->setCurrentRow(1);
+  QString shown;
+  Qt::TextFormat format = Qt::AutoText;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    for (QLabel* l : box->findChildren<QLabel*>())
+      if (l->text().contains("Reason")) shown = l->text(), format = l->textFormat();
+    static_cast<QDialog*>(box)->reject();
+  });
+  ChatForm().cmdBoot->click();
+  EXPECT_EQ(format, Qt::PlainText);
+  EXPECT_TRUE(shown.startsWith("Reason for booting '<b>Eve</b>' ..."));
 }
 
 TEST_F(HostTest, AFloodingClientIsCutOffAndAnnouncedAsGone) {
