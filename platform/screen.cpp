@@ -1,6 +1,8 @@
 #include "platform/screen.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 #include <QFontDatabase>
 #include <QWidget>
 #include <QWindow>
@@ -26,14 +28,56 @@ const Substitute* SubstituteFor(const QString& family) {
   return nullptr;
 }
 
+QMargins MarginsOf(const QWidget& w) {
+  const QRect frame = w.frameGeometry(), inner = w.geometry();
+  return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                  frame.bottom() - inner.bottom());
+}
+
+// The corner of an outer frame of a size centred over an owner's outer frame.
+QPoint CentredCorner(const QRect& owner, const QSize& outer) {
+  return QPoint(owner.left() + owner.width() / 2 - outer.width() / 2,
+                owner.top() + owner.height() / 2 - outer.height() / 2);
+}
+
+// Centres its window again by the window's own frame once that frame is known: the window
+// manager frames a window some time after it is shown, so this looks every 20 ms for 2 s.
+class FrameCentring : public QObject {
+ public:
+  FrameCentring(QWidget* window, QRect owner, QMargins guessed)
+      : QObject(window), window_(window), owner_(owner), guessed_(guessed) {
+    timer_.setInterval(20);
+    connect(&timer_, &QTimer::timeout, this, [this] { Look(); });
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == window_ && event->type() == QEvent::Show && !timer_.isActive()) timer_.start();
+    return false;
+  }
+
+ private:
+  void Look() {
+    const QMargins m = MarginsOf(*window_);
+    if (m.isNull() && ++looks_ < 100) return;
+    timer_.stop();
+    window_->removeEventFilter(this);
+    if (!m.isNull() && m != guessed_) window_->move(CentredCorner(owner_, window_->size().grownBy(m)));
+    deleteLater();
+  }
+  QWidget* window_;
+  QRect owner_;
+  QMargins guessed_;
+  QTimer timer_;
+  int looks_ = 0;
+};
+
 // The frame margins of a shown top-level window of this program, none without one.
 QMargins FrameOfOtherWindows(const QWidget& self) {
   for (QWidget* w : QApplication::topLevelWidgets()) {
     if (w == &self || !w->isVisible() || !w->isWindow()) continue;
-    const QRect frame = w->frameGeometry(), inner = w->geometry();
-    if (frame == inner) continue;
-    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                    frame.bottom() - inner.bottom());
+    const QMargins m = MarginsOf(*w);
+    if (!m.isNull()) return m;
   }
   return QMargins();
 }
@@ -66,13 +110,12 @@ QFont Face(const QString& family, double points, bool bold, bool italic) {
 }
 
 void CentreFrameOver(QWidget& window, int left, int top, int width, int height) {
-  const QRect frame = window.frameGeometry(), inner = window.geometry();
-  QMargins m(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-             frame.bottom() - inner.bottom());
-  if (!window.isVisible()) m = FrameOfOtherWindows(window);
-  const int outerWidth = inner.width() + m.left() + m.right();
-  const int outerHeight = inner.height() + m.top() + m.bottom();
-  // move() places the outer frame's corner; the window manager puts the client inside.
-  window.move(left + width / 2 - outerWidth / 2, top + height / 2 - outerHeight / 2);
+  const QRect owner(left, top, width, height);
+  const QMargins own = MarginsOf(window);
+  const QMargins m = window.isVisible() ? own : FrameOfOtherWindows(window);
+  window.move(CentredCorner(owner, window.size().grownBy(m)));
+  // The window manager may frame this window unlike the others (a dialog without a resize
+  // handle, say): once its own frame is known, it is centred by that.
+  if (!window.isVisible()) window.installEventFilter(new FrameCentring(&window, owner, m));
 }
 }  // namespace plat

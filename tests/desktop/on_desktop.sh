@@ -2,7 +2,8 @@
 # on_desktop.sh <test binary> [arguments...]: runs a test binary on a virtual X display of its
 # own (Xvfb picks a free display number, so parallel runs never meet) under the openbox window
 # manager. Listing the tests needs no display. Where no X server can start, the binary runs
-# without one and its tests skip, saying why.
+# without one and its tests skip, saying why. OV_DESKTOP_LOG=1 prints the logs of the X server
+# and the window manager at the end.
 case " $* " in *" --gtest_list_tests "*) exec "$@" ;; esac
 dir=$(mktemp -d) || exit 1
 xpid=""
@@ -10,6 +11,7 @@ wmpid=""
 cleanup() {
   [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null && wait "$wmpid" 2>/dev/null
   [ -n "$xpid" ] && kill "$xpid" 2>/dev/null && wait "$xpid" 2>/dev/null
+  [ -n "${OV_DESKTOP_LOG:-}" ] && cat "$dir"/*.log >&2
   rm -rf "$dir"
 }
 trap cleanup EXIT

@@ -18,7 +18,7 @@ class ProgramWindow : public ::testing::Test {
   void SetUp() override {
     OV_NEED_DESKTOP();
     ASSERT_TRUE(x_.ok()) << "cannot open the display " << std::getenv("DISPLAY");
-    ASSERT_TRUE(xdesk::WaitUntil([this] { return x_.HasWindowManager(); }))
+    ASSERT_TRUE(x_.WindowManagerReady())
         << "no window manager came up on the display (scripts/deps.sh installs openbox)";
     home_ = QString::fromStdString(ovtest::ProgramFolder());
     // The program's own folder, with its pack, and a settings store of this test alone.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRect>
 #include <QThread>
@@ -30,12 +31,14 @@ namespace xdesk {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/desktop/on_desktop.sh"; \
   } while (0)
 
-// Polls a condition for at most `ms` milliseconds (a bound on a wait, not a timing test).
+// Polls a condition for at most `ms` milliseconds (a bound on a wait, not a timing test);
+// this process's own windows go on receiving their events meanwhile.
 inline bool WaitUntil(const std::function<bool()>& cond, int ms = 10000) {
   QElapsedTimer t;
   t.start();
   while (!cond()) {
     if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents();
     QThread::msleep(20);
   }
   return true;
@@ -61,8 +64,27 @@ class Display {
   bool ok() const { return c_ && !xcb_connection_has_error(c_); }
   QRect Screen() const { return rootSize_; }
 
-  // Whether an EWMH window manager runs on the display.
-  bool HasWindowManager() { return !Cardinals(root_, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty(); }
+  // Waits until a window manager runs on the display and frames new windows: a probe window
+  // is mapped until it gets a frame. Once per process.
+  bool WindowManagerReady() {
+    static bool ready = false;
+    if (ready) return true;
+    if (!WaitUntil([this] { return !Cardinals(root_, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty(); }))
+      return false;
+    const xcb_window_t probe = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    // A window manager still starting up may miss a window mapped meanwhile: map it again.
+    for (int attempt = 0; attempt < 20 && !ready; ++attempt) {
+      xcb_unmap_window(c_, probe);
+      xcb_map_window(c_, probe);
+      xcb_flush(c_);
+      ready = WaitUntil([&] { return Cardinals(probe, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).size() == 4; }, 500);
+    }
+    xcb_destroy_window(c_, probe);
+    xcb_flush(c_);
+    return ready;
+  }
 
   // The managed client windows of a process whose title is `title`.
   std::vector<xcb_window_t> Windows(qint64 pid, const std::string& title) {
