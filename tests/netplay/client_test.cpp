@@ -223,6 +223,16 @@ TEST_F(ClientTest, ChatLineGoesToTheHostAndIsShownOnlyWhenItComesBack) {
   EXPECT_EQ(History(), before);
 }
 
+// A name and a chat line are cut to their bounds where they are typed and sent.
+TEST_F(ClientTest, NameAndChatAreCutAtTheSender) {
+  auto host = Client(std::string(40, 'b'));
+  host->Send(Z("GYNI}1"));
+  EXPECT_EQ(host->WaitMessages(1)[0], "GMNI}" + std::string(netlimit::kMaxNameChars, 'b'));
+  ChatForm().txtChat->setText(QString(600, 'c'));
+  ChatForm().cmdChat->click();
+  EXPECT_EQ(host->WaitMessages(2)[1], "GCHT}" + std::string(netlimit::kMaxChatChars, 'c'));
+}
+
 TEST_F(ClientTest, AFloodWithoutTerminatorIsCutOff) {
   auto host = Client("Bob");
   host->Send(Z("GYNI}1"));

@@ -39,6 +39,12 @@ namespace nettest {
 inline const std::string S = "\x01";  // FieldSep
 inline std::string Z(const std::string& msg) { return msg + std::string(1, '\0'); }
 
+// FieldSep shown as "|" so messages read plainly.
+inline std::string Printable(std::string s) {
+  for (char& c : s)
+    if (c == '\x01') c = '|';
+  return s;
+}
 // How often `what` occurs in `text`.
 inline std::size_t CountOf(const std::string& text, const std::string& what) {
   std::size_t n = 0;
