@@ -1,5 +1,6 @@
 #include "app/drawing.h"
 
+#include <array>
 #include <cstdlib>
 
 #include "app/appstate.h"
@@ -50,6 +51,27 @@ std::string SeatLabel(int team) {
   }
 }
 
+}  // namespace
+
+int SeatLabelX(int team) {
+  if (team < 1 || team > 4) Raise(ErrSubscript);
+  return std::array<int, 4>{325, 0, 325, 530}[static_cast<std::size_t>(team - 1)];
+}
+int SeatLabelY(int team) {
+  if (team < 1 || team > 4) Raise(ErrSubscript);
+  return std::array<int, 4>{580, 220, 5, 360}[static_cast<std::size_t>(team - 1)];
+}
+
+// A name from a peer can be longer than the board is wide: the label ends at the board's
+// right edge, the rest of the name cut off.
+std::string SeatLabelAsShown(int team) {
+  std::string text = SeatLabel(team);
+  const int room = 600 - SeatLabelX(team);
+  while (!text.empty() && DrawnTextWidth(LabelFont, text) > room) text.pop_back();
+  return text;
+}
+
+namespace {
 // The shared method of DrawMove and DrawHistoricMove: from-marker, end marker, arrow path.
 void DrawMoveTiles(ErrorHandler& h, int fromX, int fromY, int toX, int toY, int pic, int row, bool capture) {
   h.Step([&] { DrawTile(TileFrom, row, pic, CellX(fromX), CellY(fromY)); });
@@ -101,11 +123,10 @@ void DrawBoardWithPieces() {
     BlitPic(PicBoardBuffer, 0, 0, GetPicWidth(PicBoardBuffer), GetPicHeight(PicBoardBuffer), ViewportPic(MainViewport),
             0, 0, SRCCOPY);
   });
-  static const int kLabelX[5] = {0, 325, 0, 325, 530};
-  static const int kLabelY[5] = {0, 580, 220, 5, 360};
   for (int team = 1; team <= 4; ++team) {
     h.Step([&] {
-      DrawText(ViewportPic(MainViewport), LabelFont, RGB(255, 255, 255), kLabelX[team], kLabelY[team], SeatLabel(team));
+      DrawText(ViewportPic(MainViewport), LabelFont, RGB(255, 255, 255), SeatLabelX(team), SeatLabelY(team),
+               SeatLabelAsShown(team));
     });
   }
   ViewportChanged = true;

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 // Board, piece and overlay drawing into the board view's back buffer (or another slot).
 // `Pic` is the destination picture slot; the frame loop passes ViewportPic(MainViewport).
 
@@ -16,6 +18,13 @@ void DrawMove(int FromX, int FromY, int ToX, int ToY, int Pic);
 void DrawHistoricMove(int FromX, int FromY, int ToX, int ToY, int Pic, int Team, bool Captured);
 // None, the last or the last three moves, as the History menu says.
 void DrawHistoricMoves(int Pic);
+
+// Where a seat's label starts (team 1 to 4), and its text as drawn: "Human", the name of the
+// node that plays the seat in NetPlay, or "Comp (Agr)", "Comp (Bal)", "Comp (Def)", cut
+// where it would pass the board's right edge.
+int SeatLabelX(int team);
+int SeatLabelY(int team);
+std::string SeatLabelAsShown(int team);
 
 // Engine time of the last indicator repaint (0 at start); tests reset it.
 extern double LastDraw;

@@ -294,20 +294,37 @@ void FillPic(int PicNum, std::uint32_t Colour) {
   if (s.Viewport >= 0) ViewportDirty(s.Viewport) = {0, s.Width, 0, s.Height};
 }
 
+namespace {
+// The drawn font keeps Font's height but takes the width of a "T" as its average character
+// width, so the text can come out narrower or wider than Font lays it out.
+QFont DrawnFont(const QFont& font, const QFontMetrics& fm) {
+  QFont drawn = font;
+  const int w = fm.horizontalAdvance(QStringLiteral("T"));
+  const int avg = fm.averageCharWidth();
+  if (avg > 0 && w > 0) drawn.setStretch(std::clamp((100 * w + avg / 2) / avg, 1, 4000));
+  return drawn;
+}
+
+QFontMetrics MetricsOf(const QFont& font) {
+  PictureBox* box = ReferenceBox();
+  return box ? QFontMetrics(font, box) : QFontMetrics(font);
+}
+}  // namespace
+
+int DrawnTextWidth(const StdFont& Font, const std::string& Text) {
+  const QFont font = ToQFont(Font);
+  const QImage probe(1, 1, QImage::Format_RGB32);
+  return QFontMetrics(DrawnFont(font, MetricsOf(font)), &probe).horizontalAdvance(plat::ToQ(Text));
+}
+
 void DrawText(int PicNum, const StdFont& Font, std::uint32_t Colour, int X, int Y, const std::string& Text) {
   Slot(PicNum);
   const QFont font = ToQFont(Font);
   const QString text = plat::ToQ(Text);
-  PictureBox* box = ReferenceBox();
-  QFontMetrics fm = box ? QFontMetrics(font, box) : QFontMetrics(font);
-  const int w = fm.horizontalAdvance(QStringLiteral("T"));
+  QFontMetrics fm = MetricsOf(font);
   const int th = fm.height(), tw = fm.horizontalAdvance(text);
   if (Drawable(PicNum)) {
-    // The drawn font keeps Font's height but takes the width of a "T" as its average
-    // character width, so the text can come out narrower or wider than Font lays it out.
-    QFont drawn = font;
-    const int avg = fm.averageCharWidth();
-    if (avg > 0 && w > 0) drawn.setStretch(std::clamp((100 * w + avg / 2) / avg, 1, 4000));
+    const QFont drawn = DrawnFont(font, fm);
     QImage& img = Image(PicNum);
     QPainter p(&img);
     p.setFont(drawn);

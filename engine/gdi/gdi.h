@@ -85,6 +85,8 @@ void BlitMasked(int SpritePic, int SpriteX, int SpriteY, int Width, int Height, 
                 int MaskY, int DstPic, int DstX, int DstY);
 void FillPic(int PicNum, std::uint32_t Colour);
 void DrawText(int PicNum, const StdFont& Font, std::uint32_t Colour, int X, int Y, const std::string& Text);
+// The width in pixels of a text as DrawText draws it.
+int DrawnTextWidth(const StdFont& Font, const std::string& Text);
 // Presents the viewport's back buffer in its picture box: the changed part when the sizes
 // match, the whole buffer stretched otherwise.
 void FlipViewport(int ViewportNum);
