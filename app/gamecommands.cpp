@@ -36,26 +36,19 @@ bool ConfirmDiscard(const std::string& title, const std::string& doing, const st
 // saved-game text. `loadedFile` is empty for a new game.
 void SendGameToClients(ErrorHandler& h, const std::string& loadedFile) {
   const std::string description = GameDescription();
-  const std::string temp1 = AppPath + "nptemp.dat", temp2 = AppPath + "nptemp2.dat";
   h.Step([&] {
     Shell().SendToAll("GMSG}*** " + MyName +
                           (loadedFile.empty() ? " (host) has started a new game: '" : " (host) has loaded a game: '") +
                           description,
                       0);
   });
-  h.Step([&] { plat::DeleteFileIfExists(temp1); });
-  h.Step([&] { plat::DeleteFileIfExists(temp2); });
-  bool produced = false;
-  if (loadedFile.empty()) {
-    produced = h.Test([&] { return SaveGame(temp1); }) &&
-               h.Step([&] { CDataPacker().UnpackFile(PackerTag, temp1, temp2); });
-  } else {
-    produced = h.Step([&] { CDataPacker().UnpackFile(PackerTag, loadedFile, temp2); });
-  }
+  // Made in memory: no file of the program folder is shared with another instance.
   std::string text;
-  produced = produced && h.Step([&] { text = plat::ReadWholeFile(temp2, CDataPacker::MaxPlainBytes, ErrPathAccess); });
-  if (loadedFile.empty()) h.Step([&] { plat::DeleteFileIfExists(temp1); });
-  h.Step([&] { plat::DeleteFileIfExists(temp2); });
+  const bool produced = h.Step([&] {
+    text = loadedFile.empty()
+               ? CurrentGameText()
+               : CDataPacker::Unpack(PackerTag, plat::ReadWholeFile(loadedFile, CDataPacker::MaxPlainBytes, ErrPathAccess));
+  });
   // A game that could not be produced is not sent: the clients keep the game they have.
   if (produced) h.Step([&] { Shell().SendToAll("GLGF}" + text, 0); });
   // The NetPlay window's seat labels show the new seat owners.
