@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "engine/games/games.h"
@@ -32,6 +33,34 @@ namespace {
 std::vector<QImage> g_images;
 std::vector<QPointer<PictureBox>> g_boxes(1);
 std::int32_t g_lastHandle = 0;
+
+// What spares the window work that changes nothing it shows. Parallel to Pics: how often each
+// picture was written, and the copies made into it since anything else wrote it. Parallel to
+// ViewportPic: the part of each back buffer rewritten since it was last shown, and the state
+// of the box's surface then (a surface written since, or made anew, is shown whole).
+//
+// A plain copy, AND or OR sets each bit of a pixel to a constant or keeps it, so any run of
+// them into one picture, made again straight after with the same sources, leaves every pixel
+// as it was. Such a repeat is held back while it follows the run it repeats, and made after
+// all as soon as it stops doing so or anything else reads or writes a picture.
+struct CopyOp {
+  int Src = -1;
+  int SX = 0, SY = 0, W = 0, H = 0, DX = 0, DY = 0;
+  std::uint8_t Code = 0;
+  std::uint64_t SrcWrites = 0;
+  bool operator==(const CopyOp&) const = default;
+};
+struct CopyRuns {
+  std::vector<CopyOp> Made;  // in order, since the picture was last otherwise written
+  std::vector<CopyOp> Held;  // a repeat of the end of Made, not yet made
+  std::size_t Next = 0;      // the entry of Made the held repeat goes on with
+};
+constexpr std::size_t kRunLimit = 64;
+std::vector<std::uint64_t> g_writes;
+std::vector<CopyRuns> g_runs;
+int g_holding = -1;  // the one picture with a held repeat, or -1
+std::vector<QRect> g_rewritten(1);
+std::vector<qint64> g_shownKey(1);
 
 // Larger pictures than this are a size that cannot be had.
 constexpr long long kMaxPixels = 64LL * 1024 * 1024;
@@ -71,6 +100,50 @@ void Widen(int dstPic, int x, int y, int w, int h) {
   if (bottom > d.Bottom) d.Bottom = bottom;
 }
 
+// The slot's pixels changed within `r` (in its own coordinates).
+void Wrote(int n, const QRect& r) {
+  const auto i = static_cast<std::size_t>(n);
+  ++g_writes[i];
+  const int v = Pics[i].Viewport;
+  if (v >= 0 && static_cast<std::size_t>(v) < g_rewritten.size())
+    g_rewritten[static_cast<std::size_t>(v)] |= r & QRect(0, 0, Pics[i].Width, Pics[i].Height);
+}
+QRect Whole(int n) {
+  const PicSlot& s = Pics[static_cast<std::size_t>(n)];
+  return QRect(0, 0, s.Width, s.Height);
+}
+
+QRect Transfer(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int dx, int dy, std::int32_t rop);
+QImage& Image(int n);
+
+void Make(int dst, const CopyOp& op) {
+  const QRect r = Transfer(Image(op.Src), op.SX, op.SY, op.W, op.H, Image(dst), op.DX, op.DY,
+                           static_cast<std::int32_t>(static_cast<std::uint32_t>(op.Code) << 16));
+  if (!r.isEmpty()) Wrote(dst, r);
+  auto& made = g_runs[static_cast<std::size_t>(dst)].Made;
+  if (made.size() >= kRunLimit) made.erase(made.begin(), made.begin() + kRunLimit / 2);
+  made.push_back(op);
+}
+
+// The held repeat is made after all: something else is about to read or write a picture.
+void MakeHeld() {
+  if (g_holding < 0) return;
+  const int dst = g_holding;
+  g_holding = -1;
+  CopyRuns& runs = g_runs[static_cast<std::size_t>(dst)];
+  const std::vector<CopyOp> held = std::move(runs.Held);
+  runs.Held.clear();
+  for (const CopyOp& op : held) Make(dst, op);
+}
+
+// Any write but a copy: the picture's runs start again from here.
+void Touched(int n, const QRect& r) {
+  MakeHeld();
+  Wrote(n, r);
+  g_runs[static_cast<std::size_t>(n)].Made.clear();
+}
+void TouchedAll(int n) { Touched(n, Whole(n)); }
+
 QRgb ToQRgb(std::uint32_t colour) { return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF); }
 
 // The three-operand raster operation on 32-bit pixels, bit by bit. The pattern is the
@@ -94,14 +167,14 @@ inline std::uint32_t Rop3(std::uint8_t code, std::uint32_t s, std::uint32_t d) {
 
 // Copies the w x h block at (sx, sy) of src to (dx, dy) of dst with the raster operation,
 // clipped to both pictures; overlapping copies within one picture behave as if through a buffer.
-void Transfer(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int dx, int dy, std::int32_t rop) {
+QRect Transfer(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int dx, int dy, std::int32_t rop) {
   long long i0 = std::max({0LL, -static_cast<long long>(sx), -static_cast<long long>(dx)});
   long long j0 = std::max({0LL, -static_cast<long long>(sy), -static_cast<long long>(dy)});
   long long i1 = std::min({static_cast<long long>(w), static_cast<long long>(src.width()) - sx,
                            static_cast<long long>(dst.width()) - dx});
   long long j1 = std::min({static_cast<long long>(h), static_cast<long long>(src.height()) - sy,
                            static_cast<long long>(dst.height()) - dy});
-  if (i0 >= i1 || j0 >= j1) return;
+  if (i0 >= i1 || j0 >= j1) return QRect();
   const std::uint8_t code = static_cast<std::uint8_t>((static_cast<std::uint32_t>(rop) >> 16) & 0xFF);
   const int cw = static_cast<int>(i1 - i0), ch = static_cast<int>(j1 - j0);
   // Only a copy within one picture needs the block taken out first.
@@ -119,6 +192,68 @@ void Transfer(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int 
       default: for (int i = 0; i < cw; ++i) d[i] = Rop3(code, s[i], d[i]) | 0xFF000000u; break;
     }
   }
+  return QRect(static_cast<int>(dx + i0), static_cast<int>(dy + j0), cw, ch);
+}
+
+// A block transfer between two slots.
+void Copy(int srcPic, int sx, int sy, int w, int h, int dstPic, int dx, int dy, std::int32_t rop) {
+  const auto code = static_cast<std::uint8_t>((static_cast<std::uint32_t>(rop) >> 16) & 0xFF);
+  const auto di = static_cast<std::size_t>(dstPic);
+  const CopyOp op{srcPic, sx, sy, w, h, dx, dy, code, g_writes[static_cast<std::size_t>(srcPic)]};
+  CopyRuns& runs = g_runs[di];
+  if (g_holding == dstPic && runs.Next < runs.Made.size() && runs.Made[runs.Next] == op) {
+    runs.Held.push_back(op);
+    // The whole end of the run made again: nothing changes, nothing is left to make.
+    if (++runs.Next == runs.Made.size()) {
+      runs.Held.clear();
+      g_holding = -1;
+    }
+    return;
+  }
+  MakeHeld();
+  const bool repeatable = (code == 0xCC || code == 0x88 || code == 0xEE) && srcPic != dstPic;
+  if (!repeatable) {
+    const QRect r = Transfer(Image(srcPic), sx, sy, w, h, Image(dstPic), dx, dy, rop);
+    if (!r.isEmpty()) Wrote(dstPic, r);
+    runs.Made.clear();
+    return;
+  }
+  for (std::size_t j = runs.Made.size(); j-- > 0;) {
+    if (!(runs.Made[j] == op)) continue;
+    if (j + 1 < runs.Made.size()) {
+      runs.Held.assign(1, op);
+      runs.Next = j + 1;
+      g_holding = dstPic;
+    }
+    return;  // the last copy made again changes nothing
+  }
+  Make(dstPic, op);
+}
+
+// Copies the pixels of `r` that differ from what `dst` holds; returns the rectangle that
+// changed (empty when nothing did).
+QRect CopyChanged(const QImage& src, QImage& dst, const QRect& r) {
+  const QRect area = r & src.rect() & dst.rect();
+  if (area.isEmpty()) return QRect();
+  const int w = area.width();
+  const std::size_t bytes = static_cast<std::size_t>(w) * 4;
+  int top = -1, bottom = -1, left = area.right() + 1, right = area.left() - 1;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    const auto* s = reinterpret_cast<const std::uint32_t*>(src.constScanLine(y)) + area.left();
+    const auto* c = reinterpret_cast<const std::uint32_t*>(dst.constScanLine(y)) + area.left();
+    if (std::memcmp(s, c, bytes) == 0) continue;
+    int first = 0, last = w - 1;
+    while (first < w && c[first] == (s[first] | 0xFF000000u)) ++first;
+    if (first == w) continue;
+    while (c[last] == (s[last] | 0xFF000000u)) --last;
+    auto* d = reinterpret_cast<std::uint32_t*>(dst.scanLine(y)) + area.left();
+    for (int i = first; i <= last; ++i) d[i] = s[i] | 0xFF000000u;
+    if (top < 0) top = y;
+    bottom = y;
+    left = std::min(left, area.left() + first);
+    right = std::max(right, area.left() + last);
+  }
+  return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 std::string Handles(const PicSlot& s) {
@@ -143,6 +278,8 @@ int NewPicNum() {
   ++PicCount;
   Pics.resize(static_cast<std::size_t>(PicCount));
   g_images.resize(static_cast<std::size_t>(PicCount));
+  g_writes.resize(static_cast<std::size_t>(PicCount));
+  g_runs.resize(static_cast<std::size_t>(PicCount));
   Detail("Handed out new PicNum: " + std::to_string(PicCount - 1));
   return PicCount - 1;
 }
@@ -156,24 +293,30 @@ int NewViewport(PictureBox* Box, int Width, int Height) {
   ViewportDirty.ReDimPreserve(ViewportCount);
   g_boxes.resize(static_cast<std::size_t>(ViewportCount) + 1);
   g_boxes[static_cast<std::size_t>(ViewportCount)] = Box;
+  g_rewritten.resize(static_cast<std::size_t>(ViewportCount) + 1);
+  g_shownKey.resize(static_cast<std::size_t>(ViewportCount) + 1);
   int pic = NewPicNum();
   ViewportPic(ViewportCount) = pic;
   CreateWorkspace(pic, Width, Height);
   Slot(pic).Viewport = ViewportCount;
+  TouchedAll(pic);
   ViewportDirty(ViewportCount) = {0, Width, 0, Height};
   return ViewportCount;
 }
 
 void ClearPic(int PicNum) {
+  MakeHeld();
   PicSlot& s = Slot(PicNum);
   if (s.OwnsGDI) g_images[static_cast<std::size_t>(PicNum)] = QImage();
   s.hBitmap = 0;
   s.hDC = 0;
   s.Loaded = false;
+  TouchedAll(PicNum);
   Detail("Cleared PicNum: " + std::to_string(PicNum));
 }
 
 void LoadPic(int PicNum, const std::string& FileName) {
+  MakeHeld();
   Detail("Loading Pic #" + std::to_string(PicNum) + " from file: " + FileName);
   if (Slot(PicNum).Loaded) ClearPic(PicNum);
   const QString qname = QFile::decodeName(QByteArray::fromStdString(FileName));
@@ -217,12 +360,14 @@ void LoadPic(int PicNum, const std::string& FileName) {
     s.Height = bitmap.height();
     s.Loaded = true;
     s.OwnsGDI = true;
+    TouchedAll(PicNum);
     Detail(Handles(s));
   }
   if (converted) plat::DeleteFileIfExists(chosen);
 }
 
 void CreateWorkspace(int PicNum, int Width, int Height) {
+  MakeHeld();
   Detail("Creating Workspace for Pic #" + std::to_string(PicNum) + ": " + std::to_string(Width) + "x" +
          std::to_string(Height));
   if (Slot(PicNum).Loaded) ClearPic(PicNum);
@@ -242,6 +387,7 @@ void CreateWorkspace(int PicNum, int Width, int Height) {
   s.Height = Height;
   s.Loaded = true;
   s.OwnsGDI = true;
+  TouchedAll(PicNum);
   Detail(Handles(s));
 }
 
@@ -256,13 +402,19 @@ int GetPicHeight(int PicNum) {
 }
 
 void StopGDIEngine() {
+  MakeHeld();
   for (int n = PicCount - 1; n >= 0; --n) ClearPic(n);
   for (int v = ViewportCount; v >= 1; --v) g_boxes[static_cast<std::size_t>(v)] = nullptr;
   // The tables are emptied with their counts, so no old number reaches a missing entry.
   Pics.clear();
   g_images.clear();
+  g_holding = -1;
+  g_writes.clear();
+  g_runs.clear();
   PicCount = 0;
   g_boxes.assign(1, nullptr);
+  g_rewritten.assign(1, QRect());
+  g_shownKey.assign(1, 0);
   ViewportPic.Reset();
   ViewportDirty.Reset();
   ViewportCount = 0;
@@ -274,23 +426,25 @@ void StopGDIEngine() {
 
 void BlitPic(int SrcPic, int SrcX, int SrcY, int Width, int Height, int DstPic, int DstX, int DstY,
              std::int32_t RasterOp) {
-  if (Drawable(SrcPic) && Drawable(DstPic))
-    Transfer(Image(SrcPic), SrcX, SrcY, Width, Height, Image(DstPic), DstX, DstY, RasterOp);
+  if (Drawable(SrcPic) && Drawable(DstPic)) Copy(SrcPic, SrcX, SrcY, Width, Height, DstPic, DstX, DstY, RasterOp);
   Widen(DstPic, DstX, DstY, Width, Height);
 }
 
 void BlitMasked(int SpritePic, int SpriteX, int SpriteY, int Width, int Height, int MaskPic, int MaskX,
                 int MaskY, int DstPic, int DstX, int DstY) {
-  if (Drawable(MaskPic) && Drawable(DstPic))
-    Transfer(Image(MaskPic), MaskX, MaskY, Width, Height, Image(DstPic), DstX, DstY, SRCAND);
+  if (Drawable(MaskPic) && Drawable(DstPic)) Copy(MaskPic, MaskX, MaskY, Width, Height, DstPic, DstX, DstY, SRCAND);
   if (Drawable(SpritePic) && Drawable(DstPic))
-    Transfer(Image(SpritePic), SpriteX, SpriteY, Width, Height, Image(DstPic), DstX, DstY, SRCPAINT);
+    Copy(SpritePic, SpriteX, SpriteY, Width, Height, DstPic, DstX, DstY, SRCPAINT);
   Widen(DstPic, DstX, DstY, Width, Height);
 }
 
 void FillPic(int PicNum, std::uint32_t Colour) {
+  MakeHeld();
   PicSlot& s = Slot(PicNum);
-  if (Drawable(PicNum)) Image(PicNum).fill(ToQRgb(Colour));
+  if (Drawable(PicNum)) {
+    Image(PicNum).fill(ToQRgb(Colour));
+    TouchedAll(PicNum);
+  }
   if (s.Viewport >= 0) ViewportDirty(s.Viewport) = {0, s.Width, 0, s.Height};
 }
 
@@ -318,6 +472,7 @@ int DrawnTextWidth(const StdFont& Font, const std::string& Text) {
 }
 
 void DrawText(int PicNum, const StdFont& Font, std::uint32_t Colour, int X, int Y, const std::string& Text) {
+  MakeHeld();
   Slot(PicNum);
   const QFont font = ToQFont(Font);
   const QString text = plat::ToQ(Text);
@@ -329,7 +484,10 @@ void DrawText(int PicNum, const StdFont& Font, std::uint32_t Colour, int X, int 
     QPainter p(&img);
     p.setFont(drawn);
     p.setPen(QColor(ToQRgb(Colour)));
-    p.drawText(X, Y + QFontMetrics(drawn, &img).ascent(), text);
+    const QFontMetrics dm(drawn, &img);
+    p.drawText(X, Y + dm.ascent(), text);
+    // The drawn face may reach beyond its advance (italics): a margin of its height.
+    Touched(PicNum, dm.boundingRect(text).translated(X, Y + dm.ascent()).adjusted(-th, -th, th, th));
   }
   Widen(PicNum, X, Y, tw, th);
 }
@@ -337,26 +495,41 @@ void DrawText(int PicNum, const StdFont& Font, std::uint32_t Colour, int X, int 
 void FlipViewport(int ViewportNum) {
   if (ViewportNum < 1 || ViewportNum > ViewportCount) Raise(ErrSubscript);
   if (ViewportNum == FPSViewport && ShowFPS) DrawFPS();
+  MakeHeld();
   const int pic = ViewportPic(ViewportNum);
   const PicSlot& s = Slot(pic);
-  PictureBox* box = g_boxes[static_cast<std::size_t>(ViewportNum)].data();
+  const auto v = static_cast<std::size_t>(ViewportNum);
+  PictureBox* box = g_boxes[v].data();
   const int bw = box ? box->width() : 0, bh = box ? box->height() : 0;
   DirtyExtent& d = ViewportDirty(ViewportNum);
+  // Only what differs from what the box already shows is copied and repainted; a surface
+  // written by anything else since the last presentation is brought up to date whole.
   if (bw == s.Width && bh == s.Height) {
     const int w = Sum32(Sum32(d.Right, -static_cast<long long>(d.Left)), 1);
     const int h = Sum32(Sum32(d.Bottom, -static_cast<long long>(d.Top)), 1);
     if (box && Drawable(pic)) {
-      Transfer(Image(pic), d.Left, d.Top, w, h, box->Surface(), d.Left, d.Top, SRCCOPY);
-      box->SetLastPresented(QRect(d.Left, d.Top, w, h));
+      QImage& surface = box->Surface();
+      if (surface.cacheKey() != g_shownKey[v]) g_rewritten[v] = QRect(0, 0, s.Width, s.Height);
+      const QRect presented(d.Left, d.Top, w, h);
+      const QRect changed = CopyChanged(Image(pic), surface, presented & g_rewritten[v]);
+      if (presented.contains(g_rewritten[v])) g_rewritten[v] = QRect();
+      g_shownKey[v] = surface.cacheKey();
+      box->SetLastPresented(presented);
+      if (!changed.isEmpty()) box->update(changed);
     }
     d = DirtyExtent{};
   } else if (box && Drawable(pic) && bw > 0 && bh > 0) {
     QImage& surface = box->Surface();
-    QPainter p(&surface);
-    p.drawImage(QRect(0, 0, bw, bh), Image(pic));
+    if (surface.cacheKey() != g_shownKey[v] || !g_rewritten[v].isEmpty()) {
+      QPainter p(&surface);
+      p.drawImage(QRect(0, 0, bw, bh), Image(pic));
+      p.end();
+      g_rewritten[v] = QRect();
+      g_shownKey[v] = surface.cacheKey();
+      box->update();
+    }
     box->SetLastPresented(QRect(0, 0, bw, bh));
   }
-  if (box) box->update();
 }
 
 float GetFPS(int IntervalMs) {
@@ -384,4 +557,8 @@ void DrawFPS() {
   DrawText(ViewportPic(FPSViewport), font, FPSColor, FPSX, FPSY, buf);
 }
 
-QImage* PicImage(int PicNum) { return Drawable(PicNum) ? &Image(PicNum) : nullptr; }
+QImage* PicImage(int PicNum) {
+  if (!Drawable(PicNum)) return nullptr;
+  TouchedAll(PicNum);  // the caller may write through it
+  return &Image(PicNum);
+}

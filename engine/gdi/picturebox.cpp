@@ -1,5 +1,6 @@
 #include "engine/gdi/picturebox.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
@@ -19,7 +20,9 @@ QImage& PictureBox::Surface() {
   return surface_;
 }
 
-void PictureBox::paintEvent(QPaintEvent*) {
+void PictureBox::paintEvent(QPaintEvent* event) {
+  // Only the part asked for: a presentation repaints just what it changed.
+  const QRect r = event->rect();
   QPainter p(this);
-  p.drawImage(0, 0, Surface());
+  p.drawImage(r.topLeft(), Surface(), r);
 }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -460,3 +464,116 @@ TEST_F(Gdi, StopReleasesEverything) {
   EXPECT_EQ(GetStrobeColor(0), 0u);
 }
 }  // namespace
+
+namespace {
+// What a presentation must leave on the box, worked out pixel by pixel: each copy applied to
+// a plain image, and each presentation copying the extent's rectangle of it.
+struct Mirror {
+  QImage back, shown;
+  void Copy(const QImage& src, int dx, int dy, std::uint8_t code) {
+    for (int y = 0; y < src.height(); ++y)
+      for (int x = 0; x < src.width(); ++x) {
+        const std::uint32_t s = src.pixel(x, y), d = back.pixel(dx + x, dy + y);
+        std::uint32_t r = code == 0xCC ? s : code == 0x88 ? (s & d) : code == 0xEE ? (s | d) : (s ^ d);
+        back.setPixel(dx + x, dy + y, r | 0xFF000000u);
+      }
+  }
+  void Present(const QRect& r) {
+    for (int y = r.top(); y <= r.bottom() && y < back.height(); ++y)
+      for (int x = r.left(); x <= r.right() && x < back.width(); ++x) shown.setPixel(x, y, back.pixel(x, y));
+  }
+};
+}  // namespace
+
+// Passes that draw the same things again and again, now and then broken off, changed or with
+// a picture refilled, as a frame loop draws: after every presentation the box shows what a
+// copy of the extent's rectangle of the back buffer shows.
+TEST_F(Gdi, RepeatedDrawingIsPresentedAsDrawn) {
+  Start(0);
+  box.resize(64, 48);
+  const int v = NewViewport(&box, 64, 48);
+  const int back = ViewportPic(v);
+  FillPic(back, RGB(10, 20, 30));
+  FlipViewport(v);
+  Mirror m{PicImage(back)->copy(), box.Surface().copy()};
+  std::vector<int> sprites;
+  for (int i = 0; i < 3; ++i) {
+    sprites.push_back(NewPicNum());
+    CreateWorkspace(sprites.back(), 12, 10);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 12; ++x) PicImage(sprites.back())->setPixel(x, y, qRgb(40 * i + 7 * x, 20 * y, (x * y) & 255));
+  }
+  // The sprites' pixels as drawn, read only when they change (reading them is a write too).
+  std::vector<QImage> seen;
+  for (int sp : sprites) seen.push_back(PicImage(sp)->copy());
+  const std::uint8_t codes[] = {0xCC, 0x88, 0xEE, 0x66};
+  const QPoint places[] = {{0, 0}, {4, 3}, {7, 5}, {40, 30}};  // mostly overlapping
+  struct Op {
+    int sprite, code, place;
+  };
+  unsigned seed = 7;
+  auto rnd = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+  };
+  std::vector<Op> pass;
+  for (int round = 0; round < 400; ++round) {
+    if (pass.empty() || rnd(6) == 0) {  // a new pass of one to five copies
+      pass.clear();
+      for (int k = 1 + rnd(5); k > 0; --k) pass.push_back({rnd(3), rnd(4), rnd(4)});
+    }
+    if (rnd(10) == 0) {  // a sprite redrawn
+      const auto i = static_cast<std::size_t>(rnd(3));
+      FillPic(sprites[i], RGB(rnd(256), rnd(256), rnd(256)));
+      seen[i] = PicImage(sprites[i])->copy();
+    }
+    const std::size_t upto = rnd(5) == 0 ? static_cast<std::size_t>(rnd(static_cast<int>(pass.size()) + 1)) : pass.size();
+    for (std::size_t k = 0; k < upto; ++k) {
+      const Op& op = pass[k];
+      const int s = sprites[static_cast<std::size_t>(op.sprite)];
+      const QPoint at = places[op.place];
+      m.Copy(seen[static_cast<std::size_t>(op.sprite)], at.x(), at.y(), codes[op.code]);
+      BlitPic(s, 0, 0, 12, 10, back, at.x(), at.y(), static_cast<std::int32_t>(codes[op.code]) << 16);
+    }
+    const DirtyExtent d = ViewportDirty(v);
+    FlipViewport(v);
+    m.Present(QRect(d.Left, d.Top, d.Right - d.Left + 1, d.Bottom - d.Top + 1));
+    ASSERT_EQ(box.Surface(), m.shown) << "round " << round;
+  }
+}
+
+// A presentation asks the box to repaint only what it changed: nothing when the same
+// picture is drawn again, the changed pixels' rectangle otherwise.
+TEST_F(Gdi, APresentationRepaintsOnlyWhatItChanged) {
+  Start(0);
+  box.resize(100, 80);
+  box.show();
+  const int v = NewViewport(&box, 100, 80);
+  const int back = ViewportPic(v);
+  const int picture = Solid(100, 80, qRgb(1, 2, 3));
+  const int dot = Solid(3, 2, qRgb(200, 100, 50));
+  BlitPic(picture, 0, 0, 100, 80, back, 0, 0, SRCCOPY);
+  FlipViewport(v);
+  QCoreApplication::processEvents();
+  struct Painted : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } painted;
+  box.installEventFilter(&painted);
+  for (int pass = 0; pass < 3; ++pass) {
+    BlitPic(picture, 0, 0, 100, 80, back, 0, 0, SRCCOPY);
+    FlipViewport(v);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(painted.region.isEmpty()) << painted.region.boundingRect().x();
+  BlitPic(picture, 0, 0, 100, 80, back, 0, 0, SRCCOPY);
+  BlitPic(dot, 0, 0, 3, 2, back, 40, 30, SRCCOPY);
+  FlipViewport(v);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(painted.region.boundingRect(), QRect(40, 30, 3, 2));
+  EXPECT_EQ(box.LastPresented(), QRect(0, 0, 101, 81));
+  box.removeEventFilter(&painted);
+}
