@@ -414,6 +414,53 @@ TEST_F(HostTest, AMessageWaitingWhileANodeJoinsReachesItAfterItsCatchUp) {
   EXPECT_EQ(NetLog(), "");
 }
 
+// Game messages go only to links that have the game: not to one that has given no name, nor
+// to one that joined while the computer's move is shown, until that move is made.
+TEST_F(HostTest, GameMessagesGoOnlyToLinksThatHaveTheGame) {
+  StartGame();
+  GameState = StateComputerShow;
+  MoveFromX = 8, MoveFromY = 13, MoveToX = 8, MoveToY = 12;
+  const int port = Host("Ann");
+  Peer quiet;
+  quiet.Connect(port);
+  quiet.WaitMessages(1);
+  auto bob = std::make_unique<Peer>();
+  bob->Connect(port);
+  bob->WaitMessages(1);
+  bob->Send(Z("GMNI}Bob"));
+  WaitFor([] { return NodeName.UBound() >= 2 && NodeName(2) == "Bob"; });
+  EXPECT_FALSE(NodeLink(2).caughtUp);
+  EXPECT_TRUE(NodeLink(2).catchUpDue);
+  const std::string gupm = "GUPM}1" + S + "2" + S + "3" + S + "4";
+  ChatForm().SendToAll(gupm, 0);
+  ChatForm().SendToAll("GMSG}to all", 0);
+  for (Peer* p : {&quiet, bob.get()})
+    WaitFor([&] {
+      const auto m = p->Messages();
+      return !m.empty() && m.back() == "GMSG}to all";
+    });
+  Pump(20);
+  for (Peer* p : {&quiet, bob.get()}) {
+    const auto m = p->Messages();
+    EXPECT_EQ(std::count(m.begin(), m.end(), gupm), 0);
+    EXPECT_EQ(m.back(), "GMSG}to all");
+    EXPECT_FALSE(std::any_of(m.begin(), m.end(), [](const std::string& x) { return x.rfind("GLGF}", 0) == 0; }));
+  }
+  // The move is made: Bob is caught up with the game as it now stands.
+  GameState = StatePickPiece;
+  const std::string game = CurrentGameText();
+  WaitFor([&] {
+    const auto m = bob->Messages();
+    return std::find(m.begin(), m.end(), "GLGF}" + game) != m.end();
+  });
+  EXPECT_TRUE(NodeLink(2).caughtUp);
+  const std::size_t b0 = bob->Messages().size(), q0 = quiet.Messages().size();
+  ChatForm().SendToAll(gupm, 0);
+  EXPECT_EQ(bob->WaitMessages(b0 + 1).back(), gupm);
+  Pump(20);
+  EXPECT_EQ(quiet.Messages().size(), q0);
+}
+
 TEST_F(HostTest, ExitAsksClosesEveryLinkAndSavesThePlace) {
   const int port = Host("Ann");
   auto bob = Join(port, "Bob", 1);
