@@ -1,7 +1,9 @@
 #pragma once
 // The NetPlay window: while it is open this machine hosts or is joined to a host. It owns
 // the sockets (comm(0) listens on the host or links a client to its host; comm(n) is the
-// host's link to client node n), the node list, the seat panel and the chat history.
+// host's link to client node n), the node list, the seat panel and the chat history. Its
+// members are defined by subject: frmchat.cpp (window, life cycle), link.cpp (sockets),
+// protocol.cpp (receive path), seats.cpp, catchup.cpp and history.cpp.
 #include <QWidget>
 #include <array>
 #include <cstdint>
