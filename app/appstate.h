@@ -67,6 +67,20 @@ std::string GetSetting(const std::string& key);
 void SaveSetting(const std::string& key, const std::string& value);
 // Keeps the store in this file instead of the user's configuration folder ("" restores it).
 void SetSettingsFile(const std::string& path);
+// While a batch lives, the settings are read from and written to one open store, and the
+// file is written once, when the outermost batch commits (or goes; Commit reports a failed
+// write as error 75, the going says nothing).
+class SettingsBatch {
+ public:
+  SettingsBatch();
+  ~SettingsBatch();
+  SettingsBatch(const SettingsBatch&) = delete;
+  SettingsBatch& operator=(const SettingsBatch&) = delete;
+  void Commit();
+
+ private:
+  bool done_ = false;
+};
 
 // Ends the process at once (ShutDown's last step). Tests install a hook that returns instead.
 void EndProgram();

@@ -29,38 +29,80 @@ namespace fs = std::filesystem;
 
 namespace {
 std::string g_settingsFile;
+// The one store a batch keeps open, and how many batches are open.
+std::unique_ptr<QSettings> g_batchStore;
+int g_batches = 0;
 
-std::unique_ptr<QSettings> OpenStore() {
+std::unique_ptr<QSettings> NewStore() {
   if (!g_settingsFile.empty())
     return std::make_unique<QSettings>(QString::fromLocal8Bit(g_settingsFile.c_str()), QSettings::IniFormat);
   return std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Ostrevale", "Ostrevale");
+}
+
+// The store to use: the batch's while one is open, else one of its own for this call.
+QSettings& Store(std::unique_ptr<QSettings>& own) {
+  if (g_batchStore) return *g_batchStore;
+  own = NewStore();
+  return *own;
+}
+
+void Written(QSettings& store) {
+  store.sync();
+  if (store.status() != QSettings::NoError) Raise(ErrPathAccess);
 }
 }  // namespace
 
 void SetSettingsFile(const std::string& path) { g_settingsFile = path; }
 
 std::string GetSetting(const std::string& key) {
-  auto store = OpenStore();
-  store->beginGroup("Settings");
+  std::unique_ptr<QSettings> own;
+  QSettings& store = Store(own);
   const QString wanted = plat::ToQ(key);
-  for (const QString& k : store->childKeys()) {
-    if (k.compare(wanted, Qt::CaseInsensitive) == 0) return plat::FromQ(store->value(k).toString());
+  store.beginGroup("Settings");
+  const QStringList keys = store.childKeys();
+  for (const QString& k : keys) {
+    if (k.compare(wanted, Qt::CaseInsensitive) == 0) {
+      const QString v = store.value(k).toString();
+      store.endGroup();
+      return plat::FromQ(v);
+    }
   }
+  store.endGroup();
   return "";
 }
 
 void SaveSetting(const std::string& key, const std::string& value) {
-  auto store = OpenStore();
-  store->beginGroup("Settings");
+  std::unique_ptr<QSettings> own;
+  QSettings& store = Store(own);
+  store.beginGroup("Settings");
   const QString wanted = plat::ToQ(key);
   // One value per key whatever its spelling: drop the other spellings first.
-  for (const QString& k : store->childKeys()) {
-    if (k != wanted && k.compare(wanted, Qt::CaseInsensitive) == 0) store->remove(k);
+  for (const QString& k : store.childKeys()) {
+    if (k != wanted && k.compare(wanted, Qt::CaseInsensitive) == 0) store.remove(k);
   }
-  store->setValue(wanted, plat::ToQ(value));
-  store->endGroup();
-  store->sync();
-  if (store->status() != QSettings::NoError) Raise(ErrPathAccess);
+  store.setValue(wanted, plat::ToQ(value));
+  store.endGroup();
+  if (own) Written(store);
+}
+
+SettingsBatch::SettingsBatch() {
+  if (g_batches++ == 0) g_batchStore = NewStore();
+}
+
+SettingsBatch::~SettingsBatch() {
+  try {
+    Commit();
+  } catch (...) {
+    // Already reported by the Commit the owner made, or nobody to report to.
+  }
+}
+
+void SettingsBatch::Commit() {
+  if (done_) return;
+  done_ = true;
+  if (--g_batches > 0) return;
+  const std::unique_ptr<QSettings> store = std::move(g_batchStore);
+  Written(*store);
 }
 
 namespace {
@@ -286,6 +328,8 @@ void ShutDown() {
     // A minimised window counts as restored to normal; a maximised one is saved as "2" with
     // the normal edges it returns to.
     const bool maximized = !f.isMinimized() && f.isMaximized();
+    // Every value goes to the file in one write.
+    SettingsBatch batch;
     h.Step([&] { SaveSetting("MainWindow", maximized ? "2" : "0"); });
     QRect g;
     h.Step([&] { g = f.NormalOuterGeometry(); });
@@ -303,6 +347,7 @@ void ShutDown() {
     h.Step([&] {
       SaveSetting("History", f.mnuHistory0->isChecked() ? "0" : (f.mnuHistory1->isChecked() ? "1" : "3"));
     });
+    h.Step([&] { batch.Commit(); });
   }
   EndProgram();
 }

@@ -1,6 +1,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <filesystem>
+#include <string>
 
 #include "platform/msgbox.h"
 #include "tests/app/shell_fixture.h"
@@ -148,6 +150,46 @@ TEST_F(SettingsTest, AnOddWindowStateIsReportedAndTheRestIsRestored) {
   EXPECT_EQ(MainForm().OuterGeometry().top(), 0);  // "zz" reads as 0
   EXPECT_FALSE(MainForm().mnuOptionsHints->isChecked());
   EXPECT_TRUE(MainForm().isVisible());
+}
+
+// Inside a batch the values are read back at once, and the file is written only when the
+// batch commits.
+TEST_F(SettingsTest, ABatchWritesTheFileOnceWhenItCommits) {
+  const std::string file = ovtest::ProgramFolder() + "settings.ini";
+  SaveSetting("History", "1");
+  const std::string before = ovtest::ReadFile(file);
+  {
+    SettingsBatch batch;
+    SaveSetting("mainleft", "30");
+    SaveSetting("MainLeft", "45");
+    SaveSetting("Sfx", "-1");
+    EXPECT_EQ(GetSetting("Mainleft"), "45");
+    EXPECT_EQ(GetSetting("History"), "1");
+    EXPECT_EQ(ovtest::ReadFile(file), before);
+    batch.Commit();
+  }
+  const std::string after = ovtest::ReadFile(file);
+  EXPECT_NE(after.find("MainLeft=45"), std::string::npos) << after;
+  EXPECT_EQ(after.find("mainleft"), std::string::npos) << after;
+  EXPECT_NE(after.find("Sfx=-1"), std::string::npos) << after;
+  EXPECT_EQ(GetSetting("History"), "1");
+}
+
+// ShutDown stores its eleven values in one write: a store that cannot be written is one
+// error, not one per value.
+TEST_F(SettingsTest, ShutDownWritesTheSettingsInOneGo) {
+  Start();
+  ErrorShown = false;
+  const std::string folder = ovtest::ProgramFolder() + "unwritable.ini";
+  std::filesystem::create_directory(folder);  // a folder where the file should be
+  SetSettingsFile(folder);
+  ShutDown();
+  EXPECT_TRUE(ended_);
+  const std::string log = ErrorLog();
+  std::size_t blocks = 0;
+  for (std::size_t at = 0; (at = log.find("ErrNum = 75\r\n", at)) != std::string::npos; ++at) ++blocks;
+  EXPECT_EQ(blocks, 1u) << log;
+  EXPECT_NE(log.find("Sub = ShutDown\r\n"), std::string::npos);
 }
 
 TEST_F(SettingsTest, ShutDownWritesNoBoxAndStillEnds) {
