@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Starts the built program under a virtual X display, plays the first steps of a game with
-# synthetic mouse clicks and key presses, and saves PNG screenshots of its window along
-# the way, for people to look at (not a test).
+# Starts the built program under a virtual X display with the openbox window manager, plays
+# the first steps of a game with synthetic mouse clicks and key presses, and saves PNG
+# screenshots of its window along the way, for people to look at (not a test).
 #   scripts/screenshot.sh [output-folder] [program arguments...]
 # Program arguments are passed on (e.g. /fps). Needs xvfb, imagemagick and x11-utils:
 # scripts/deps.sh --screenshots
@@ -52,6 +52,8 @@ xvfb-run -a -s "-screen 0 1024x800x24" bash -c '
   out="$1"; shift
   prog="$1"; shift
   xin="$1"; shift
+  # A window manager draws the frames and title bars a person sees.
+  if command -v openbox >/dev/null; then openbox --sm-disable >/dev/null 2>&1 & sleep 1; fi
   "$prog" "$@" >"$out/program.log" 2>&1 &
   pid=$!
   win=""

@@ -130,4 +130,21 @@ TEST_F(ProgramWindow, ARectangleOnAScreenIsRestoredExactlyOneOnNoScreenGetsTheFi
   Exit();
   EXPECT_EQ(Stored(), FirstRun(x_.Screen()));
 }
+TEST_F(ProgramWindow, AMaximisedWindowComesBackMaximisedAndKeepsItsNormalFrame) {
+  const QRect normal(120, 70, 640, 720);
+  StoreEdges(normal);
+  Store().setValue("Settings/MainWindow", "2");
+  Store().sync();
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("start " + std::to_string(run));
+    EXPECT_GT(Start().width(), normal.width());  // maximised
+    Exit();
+    EXPECT_EQ(Stored(), normal);
+    EXPECT_EQ(Store().value("Settings/MainWindow").toString().toStdString(), "2");
+  }
+  Store().setValue("Settings/MainWindow", "0");
+  Store().sync();
+  EXPECT_EQ(Start(), normal);
+  Exit();
+}
 }  // namespace
