@@ -273,7 +273,8 @@ QRect frmMain::FirstRunPlacement() {
 }
 
 void frmMain::SettleOuterGeometry() {
-  if (!pendingOuter_.isValid() || !isVisible()) return;
+  // A window that starts minimised is not exposed: it gets its frame when it turns normal.
+  if (!pendingOuter_.isValid() || !isVisible() || isMinimized()) return;
   QWindow* w = windowHandle();
   // A window manager puts the window into its frame before the window is first exposed.
   // Only window-system events run meanwhile, never input, and for two seconds at most.

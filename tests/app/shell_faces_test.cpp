@@ -217,6 +217,10 @@ TEST_F(Faces, EverySeatLabelWithItsLongestTextLiesInsideTheBoardPicture) {
       ASSERT_GE(right, 0) << "nothing drawn";
       EXPECT_LT(right, 600);
       EXPECT_LT(bottom, 600);
+      // Blue's label ends before the square of Blue's rook on row 6, (2, 6).
+      if (team == 2 && c.type != PlayerHuman) {
+        EXPECT_LT(right, 2 * 35 + 3);
+      }
     }
   }
   NetMode = 0;
