@@ -259,7 +259,9 @@ void StartUp() {
     LabelFont.Bold = true;
   });
 
-  // Window and options of the last run; the normal edges first, then the window state.
+  // Window and options of the last run; the normal edges first, then the window state. The
+  // store is read once for all of them.
+  SettingsBatch settings;
   frmMain* f = nullptr;
   h.Step([&] { f = &MainForm(); });
   if (!f) return;

@@ -6,6 +6,11 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPointer>
+#include <fcntl.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -260,6 +265,45 @@ std::string Handles(const PicSlot& s) {
   return "     DC=" + std::to_string(s.hDC) + ", hBITMAP=" + std::to_string(s.hBitmap);
 }
 
+// Writes a 32-bit bitmap file of an RGB32 picture in one go: its rows, bottom row first, are
+// the picture's own bytes (blue, green, red, unused), handed to the file without a copy.
+bool SaveBitmap(const QImage& picture, const std::string& path) {
+  const std::uint32_t w = static_cast<std::uint32_t>(picture.width()), h = static_cast<std::uint32_t>(picture.height());
+  const std::uint64_t rowBytes = 4ULL * w, pixels = rowBytes * h;
+  if (picture.format() != QImage::Format_RGB32 || w == 0 || h == 0 || 54 + pixels > 0x7FFFFFFFULL) return false;
+  unsigned char head[54] = {'B', 'M'};
+  auto put = [&](int at, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) head[at + i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+  };
+  put(2, static_cast<std::uint32_t>(54 + pixels), 4);
+  put(10, 54, 4);  // where the pixels start
+  put(14, 40, 4);  // BITMAPINFOHEADER
+  put(18, w, 4);
+  put(22, h, 4);   // positive: bottom row first
+  put(26, 1, 2);   // planes
+  put(28, 32, 2);  // bits per pixel
+  put(34, static_cast<std::uint32_t>(pixels), 4);
+  put(38, 3780, 4);  // 96 dots per inch
+  put(42, 3780, 4);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::vector<iovec> parts;
+  parts.reserve(h + 1);
+  parts.push_back({head, sizeof head});
+  for (std::uint32_t y = h; y-- > 0;)
+    parts.push_back({const_cast<uchar*>(picture.constScanLine(static_cast<int>(y))), static_cast<std::size_t>(rowBytes)});
+  bool ok = true;
+  for (std::size_t at = 0; ok && at < parts.size();) {
+    const int n = static_cast<int>(std::min<std::size_t>(parts.size() - at, IOV_MAX));
+    ssize_t left = 0;
+    for (int i = 0; i < n; ++i) left += static_cast<ssize_t>(parts[at + static_cast<std::size_t>(i)].iov_len);
+    const ssize_t wrote = ::writev(fd, parts.data() + at, n);
+    ok = wrote == left;  // a short write to a local file is a failure here
+    at += static_cast<std::size_t>(n);
+  }
+  return ::close(fd) == 0 && ok;
+}
+
 PictureBox* ReferenceBox() {
   return (ViewportCount >= 1 && g_boxes.size() > 1) ? g_boxes[1].data() : nullptr;
 }
@@ -334,7 +378,7 @@ void LoadPic(int PicNum, const std::string& FileName) {
   const bool converted = FileName.find(".bmp") == std::string::npos;
   if (converted) {
     chosen = AppPath + "temp.bmp";
-    if (!picture.convertToFormat(QImage::Format_RGB32).save(QFile::decodeName(QByteArray::fromStdString(chosen)), "BMP")) {
+    if (!SaveBitmap(picture.convertToFormat(QImage::Format_RGB32), chosen)) {
       plat::DeleteFileIfExists(chosen);
       Raise(ErrPathAccess, "Path/File access error: " + chosen);
     }

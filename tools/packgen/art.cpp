@@ -178,7 +178,9 @@ std::string PngBytes(const QImage& img) {
   QBuffer buf(&bytes);
   buf.open(QIODevice::WriteOnly);
   QImage rgb = img.convertToFormat(QImage::Format_RGB32);
-  if (!rgb.save(&buf, "PNG", 9)) Fail("cannot encode PNG");
+  // Without compression: the program reads every picture at each start, and a picture that
+  // need not be inflated is read in half the time.
+  if (!rgb.save(&buf, "PNG", 100)) Fail("cannot encode PNG");
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 

@@ -45,6 +45,10 @@ int WritePack(const packgen::Members& members, const std::string& out) {
       return 1;
     }
     zip_file_set_mtime(z, static_cast<zip_uint64_t>(idx), 315532800 /* 1980-01-01 */, 0);
+    // A picture is compressed already: deflating it again saves nothing and costs every
+    // start another inflate.
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+      zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0);
   }
   if (zip_close(z) != 0) {
     std::fprintf(stderr, "packgen: cannot write %s\n", tmp.c_str());
