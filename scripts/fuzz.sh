@@ -10,7 +10,7 @@ for c in clang++-14 clang++; do
   if command -v "$c" >/dev/null 2>&1; then cxx="$c"; break; fi
 done
 if [ -z "$cxx" ]; then
-  echo "fuzz: clang++ not found, the fuzz targets are skipped (scripts/deps.sh installs clang-14)"
+  echo "fuzz: clang++ not found, the fuzz targets are skipped (scripts/deps.sh --tests installs clang-14)"
   exit 0
 fi
 scripts/build.sh build-fuzz -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREVALE_FUZZ=ON

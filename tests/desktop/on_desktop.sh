@@ -16,7 +16,7 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-why="Xvfb is not installed (scripts/deps.sh installs it)"
+why="Xvfb is not installed (scripts/deps.sh --tests installs it)"
 if command -v Xvfb >/dev/null 2>&1; then
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   xpid=$!
