@@ -271,6 +271,20 @@ struct MoveSearch {
     static constexpr Ray rays[] = {{0, -1}, {0, 1}, {-1, 0}, {1, 0}, {-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     Slide(rays, 8, false);
   }
+
+  // The branch of the source's piece; any other value runs none.
+  void Run() {
+    switch (S.Piece) {
+      case PiecePawn: Pawn(); break;
+      case PieceCastlePawn: CastlePawn(); break;
+      case PieceKnight: Knight(); break;
+      case PieceKing: King(); break;
+      case PieceBishop: Bishop(); break;
+      case PieceRook: Rook(); break;
+      case PieceQueen: Queen(); break;
+      default: break;
+    }
+  }
 };
 
 // The generator behind FindMoves, with its handler and names; `firstOnly` ends the search at
@@ -283,18 +297,7 @@ int Generate(int X, int Y, bool MarkTargets, bool AddToMoveList, bool firstOnly)
   h.Step([&] { m.S = Board(X, Y); });
   m.Begin();
 
-  h.Step([&] {
-    switch (m.S.Piece) {
-      case PiecePawn: m.Pawn(); break;
-      case PieceCastlePawn: m.CastlePawn(); break;
-      case PieceKnight: m.Knight(); break;
-      case PieceKing: m.King(); break;
-      case PieceBishop: m.Bishop(); break;
-      case PieceRook: m.Rook(); break;
-      case PieceQueen: m.Queen(); break;
-      default: break;
-    }
-  });
+  h.Step([&] { m.Run(); });
   m.Flush();
   return m.Count;
 }
@@ -317,10 +320,16 @@ int FindMoveablePieces(int Team, bool AddToIndicator, bool AddToMoveable) {
   }
   Target found[kMaxTargets];
   int count = 0;
+  // What FindMoves would do for each piece, with its handler and names, made once.
+  ErrorHandler moves("modOSV", "FindMoves");
   for (int k = 0; k < n; ++k) {
     const int x = own[k] % 17, y = own[k] / 17;
     // Whether it can move is all that is asked here; its targets are listed by the caller.
-    if (Generate(x, y, false, false, true) <= 0) continue;
+    MoveSearch m(x, y, false, false, true, moves);
+    m.S = squares[own[k]];
+    m.Begin();
+    moves.Step([&] { m.Run(); });
+    if (m.Count <= 0) continue;
     found[count++] = Target{x, y};
     squares[own[k]].Mark = MarkMoveable;
   }
