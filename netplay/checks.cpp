@@ -20,8 +20,10 @@ bool IsGameTag(const std::string& tag) {
 
 Judgement Make(Route route, std::string reason = {}) { return {route, std::move(reason)}; }
 
-Judgement QueueOrClose() {
-  if (GameQCount >= netlimit::kMaxGameQ)
+// A full queue closes the link that holds most of it: an onlooker that fills it cannot have
+// the seat holder's next message close the seat holder. On a client every message is the host's.
+Judgement QueueOrClose(int sender) {
+  if (GameQCount >= netlimit::kMaxGameQ && HeaviestQueuedNode(sender) == sender)
     return Make(Route::Close, "More than " + std::to_string(netlimit::kMaxGameQ) + " game messages waiting");
   return Make(Route::Queue);
 }
@@ -92,6 +94,23 @@ Verdict Guarded(F&& check) {
 
 }  // namespace
 
+int HeaviestQueuedNode(int sender) {
+  std::vector<int> counts;
+  for (int i = 1; i <= GameQCount && i <= GameQNode.UBound(); ++i) {
+    const int n = GameQNode(i);
+    if (n < 0 || n > netlimit::kMaxNode) continue;
+    if (static_cast<std::size_t>(n) >= counts.size()) counts.resize(static_cast<std::size_t>(n) + 1, 0);
+    ++counts[static_cast<std::size_t>(n)];
+  }
+  auto count = [&](int n) {
+    return n >= 0 && static_cast<std::size_t>(n) < counts.size() ? counts[static_cast<std::size_t>(n)] : 0;
+  };
+  int heaviest = sender;
+  for (int n = 0; n < static_cast<int>(counts.size()); ++n)
+    if (count(n) > count(heaviest)) heaviest = n;
+  return heaviest;
+}
+
 void ReadSquares(const std::string& payload, int (&squares)[4]) {
   std::string rest = payload + FieldSep;
   for (int& n : squares) n = NumberIn(CutField(rest), 0, 16);
@@ -125,7 +144,7 @@ Judgement RouteOnHost(int node, const std::string& msg) {
                   "A chat line longer than " + std::to_string(netlimit::kMaxChatChars) + " characters");
     return Make(Route::Handle);
   }
-  if (IsGameTag(tag)) return QueueOrClose();
+  if (IsGameTag(tag)) return QueueOrClose(node);
   return Make(Route::Ignore);
 }
 
@@ -141,7 +160,7 @@ Judgement RouteOnClient(const std::string& msg) {
                   "A chat line longer than " + std::to_string(netlimit::kMaxChatChars) + " characters");
     return Make(Route::Handle);
   }
-  if (tag == "GLGF" || IsGameTag(tag)) return QueueOrClose();
+  if (tag == "GLGF" || IsGameTag(tag)) return QueueOrClose(0);
   return Make(Route::Ignore);
 }
 

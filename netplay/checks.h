@@ -25,6 +25,10 @@ Judgement RouteOnHost(int node, const std::string& msg);
 // On a client: a message from its host.
 Judgement RouteOnClient(const std::string& msg);
 
+// The node with the most game messages waiting in the queue; `sender` unless another holds
+// more.
+int HeaviestQueuedNode(int sender);
+
 // A game message judged against this machine's game as it stands now.
 struct Verdict {
   bool accepted = true;

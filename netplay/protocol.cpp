@@ -110,6 +110,11 @@ void frmChat::HostDispatch(int i, const std::string& msg) {
   } else if (j.route == net::Route::Queue) {
     // Judged and relayed when the frame loop takes it: only then is it known whether the
     // sender still holds the seat to move.
+    if (GameQCount >= netlimit::kMaxGameQ) {
+      // Full of another link's messages: that link goes, and this message takes its place.
+      const int heaviest = net::HeaviestQueuedNode(i);
+      CloseLink(heaviest, "More than " + std::to_string(netlimit::kMaxGameQ) + " game messages waiting: link closed");
+    }
     h.Step([&] { AddToGameQ(msg, i); });
   }
 }

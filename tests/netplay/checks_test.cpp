@@ -196,8 +196,15 @@ TEST_F(ChecksTest, ArrivingMessagesAreRoutedWithinTheBoundsOfALink) {
   NodeLink(1).closeAt = 5;  // booted: nothing more counts
   EXPECT_EQ(net::RouteOnHost(1, "GCHT}hi").route, Route::Ignore);
   NodeLink(1).closeAt = 0;
+  // A full queue: the link that holds most of it is the one closed.
+  NodeLink.ReDimPreserve(2);
+  GameQNode.ReDim(netlimit::kMaxGameQ);
+  for (int i = 1; i <= netlimit::kMaxGameQ; ++i) GameQNode(i) = i <= 10 ? 2 : 1;
   GameQCount = netlimit::kMaxGameQ;
   EXPECT_EQ(net::RouteOnHost(1, "GUGS}1").route, Route::Close);
+  EXPECT_EQ(net::RouteOnHost(2, "GUGS}1").route, Route::Queue);
+  EXPECT_EQ(net::HeaviestQueuedNode(2), 1);
+  GameQNode.ReDim(netlimit::kMaxGameQ);  // all the host's, as on a client
   EXPECT_EQ(net::RouteOnClient("GUGS}1").route, Route::Close);
   GameQCount = 0;
 }

@@ -262,6 +262,24 @@ TEST_F(HostileTest, ABootedClientThatStaysIsClosedByTheHost) {
   EXPECT_NE(std::find(toBob.begin(), toBob.end(), "GMSG}     *** Eve has disconnected"), toBob.end());
 }
 
+TEST_F(HostileTest, AQueueFilledByAnOnlookerClosesTheOnlookerNotTheSeatHolder) {
+  StartGame(1, 1);
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  auto eve = Join(port, "Eve", 2);
+  SeatNode(0) = 1;  // Bob plays White, the seat to move
+  std::string fill;
+  for (int i = 0; i < netlimit::kMaxGameQ; ++i) fill += Z("GUGS}1");
+  eve->Send(fill);
+  WaitFor([] { return GameQCount == netlimit::kMaxGameQ; });
+  bob->Send(PawnStep());
+  WaitFor([&] { return !eve->Connected() && GameQCount == 5; });
+  EXPECT_TRUE(bob->Connected());
+  TakeQueue();
+  EXPECT_EQ(Board(8, 12).Piece, PiecePawn);
+  EXPECT_EQ(CurrentTeam, TeamBlue);
+}
+
 TEST_F(HostileTest, TheLogStopsAtTwoHundredBlocksAndSaysSo) {
   for (int i = 0; i < netlimit::kMaxLogBlocks + 50; ++i) LogNetError("test", RuntimeError(ErrInvalidCall, "x"));
   const std::string log = NetLog();
