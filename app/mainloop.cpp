@@ -1,6 +1,8 @@
 // The program's entry and the frame loop that drives the whole game.
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLabel>
+#include <QPointer>
 #include <algorithm>
 #include <filesystem>
 #include <vector>
@@ -150,7 +152,17 @@ void RunPass() {
   h.Step([] {
     if (NetMode != 0 && GameQCount > 0) ProcessGameQ();
   });
-  h.Step([] { MainForm().lblFPS->setText(QString::number(GetFPS(250), 'f', 2)); });
+  h.Step([] {
+    // The meter's value changes a few times a second: the caption is made only when it does.
+    static QPointer<QLabel> label;
+    static float shown = 0.0f;
+    const float fps = GetFPS(250);
+    QLabel* now = MainForm().lblFPS;
+    if (label == now && shown == fps) return;
+    now->setText(QString::number(fps, 'f', 2));
+    label = now;
+    shown = fps;
+  });
   h.Step([] { UpdateStrobes(); });
   h.Step([] {
     if (StateStartTime == 0) StateStartTime = GetEngineTime();
