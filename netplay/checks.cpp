@@ -151,7 +151,24 @@ Judgement RouteOnHost(int node, const std::string& msg) {
 Judgement RouteOnClient(const std::string& msg) {
   std::string tag, payload;
   if (!SplitMessage(msg, tag, payload)) return Make(Route::Ignore);
-  if (tag == "GYNI" || tag == "GCNL" || tag == "GCNC" || tag == "GMSG" || tag == "GBOO") return Make(Route::Handle);
+  if (tag == "GYNI" || tag == "GCNC") return Make(Route::Handle);
+  if (tag == "GMSG" && payload.size() > netlimit::kMaxNoticeChars)
+    return Make(Route::Refuse, "A line longer than " + std::to_string(netlimit::kMaxNoticeChars) + " characters");
+  if (tag == "GBOO") {
+    const std::size_t at = payload.find(FieldSep);
+    if (at != std::string::npos && payload.size() - at - 1 > netlimit::kMaxNoticeChars)
+      return Make(Route::Refuse,
+                  "A boot reason longer than " + std::to_string(netlimit::kMaxNoticeChars) + " characters");
+  }
+  if (tag == "GCNL") {
+    // Every name in the list was taken by the host within the bound of a name.
+    for (std::size_t from = 0, at = 0; from <= payload.size(); from = at + 1) {
+      at = std::min(payload.find(FieldSep, from), payload.size());
+      if (from > 0 && at - from > netlimit::kMaxNameChars)
+        return Make(Route::Refuse, "A name longer than " + std::to_string(netlimit::kMaxNameChars) + " characters");
+    }
+  }
+  if (tag == "GMSG" || tag == "GBOO" || tag == "GCNL") return Make(Route::Handle);
   if (tag == "GCHT") {
     std::string text = payload;
     const std::size_t at = text.find(FieldSep);

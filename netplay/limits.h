@@ -9,6 +9,10 @@ namespace netlimit {
 // host refuses a longer one.
 inline constexpr std::size_t kMaxNameChars = 32;
 inline constexpr std::size_t kMaxChatChars = 500;
+// A line the host shows on every client ("GMSG") and a boot reason ("GBOO"), in characters:
+// the host's own lines are far shorter and a boot reason is cut to it as it is typed; a
+// client refuses a longer one (a line of tens of thousands takes the history seconds to lay out).
+inline constexpr std::size_t kMaxNoticeChars = 1000;
 // One message, terminator not counted: a link that sends more without a terminator is closed.
 inline constexpr std::size_t kMaxMessageBytes = 64 * 1024;
 // What the host has written to a link that the peer has not taken yet: above this the peer

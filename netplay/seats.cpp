@@ -81,7 +81,9 @@ void frmChat::cmdBoot_Click() {
     answer = InputBox(this, "Reason for booting '" + NodeName(n) + "' ...\r\n  (leave blank to cancel)", "Boot User", "");
   });
   if (net::Trim(answer).empty()) return;
-  h.Step([&] { SendToAll("GBOO}" + std::to_string(n) + FieldSep + net::Sendable(answer), 0); });
+  h.Step([&] {
+    SendToAll("GBOO}" + std::to_string(n) + FieldSep + net::Prefix(net::Sendable(answer), netlimit::kMaxNoticeChars), 0);
+  });
   // The host decides: the booted link is closed shortly after, whatever its client does.
   h.Step([&] { NodeLink(n).closeAt = plat::MonotonicSeconds() + netlimit::kBootCloseSeconds; });
   h.Step([] { Yield(); });

@@ -174,7 +174,8 @@ TEST_F(ChecksTest, ArrivingMessagesAreRoutedWithinTheBoundsOfALink) {
     std::string msg;
     Route host, client;
   };
-  const std::string name(netlimit::kMaxNameChars, 'n'), chat(netlimit::kMaxChatChars, 'c');
+  const std::string name(netlimit::kMaxNameChars, 'n'), chat(netlimit::kMaxChatChars, 'c'),
+      notice(netlimit::kMaxNoticeChars, 'm');
   const std::vector<Row> rows = {
       {"GMNI}" + name, Route::Refuse, Route::Ignore},  // node 1 is named already
       {"GCHT}" + chat, Route::Handle, Route::Handle},
@@ -183,6 +184,13 @@ TEST_F(ChecksTest, ArrivingMessagesAreRoutedWithinTheBoundsOfALink) {
       {"GUPM}1", Route::Queue, Route::Queue},
       {"GLGF}x", Route::Ignore, Route::Queue},
       {"GBOO}1" + S + "x", Route::Ignore, Route::Handle},
+      {"GBOO}1" + S + notice, Route::Ignore, Route::Handle},
+      {"GBOO}1" + S + notice + "r", Route::Ignore, Route::Refuse},
+      {"GMSG}" + notice, Route::Ignore, Route::Handle},
+      {"GMSG}" + notice + "m", Route::Ignore, Route::Refuse},
+      {"GCNL}2" + S + name + S + "\xFF" + S + name, Route::Ignore, Route::Handle},
+      {"GCNL}2" + S + name + S + "\xFF" + S + name + "n", Route::Ignore, Route::Refuse},
+      {"GCNL}1" + S + name + "n" + S + "x", Route::Ignore, Route::Refuse},
       {"gmsg}x", Route::Ignore, Route::Ignore},
       {"no brace", Route::Ignore, Route::Ignore},
   };
