@@ -151,7 +151,7 @@ TEST_F(StartUpTest, AMissingPictureLeavesItsSlotEmptyAndTheOthersInPlace) {
   int err = 0;
   zip_t* z = zip_open((ovtest::ProgramFolder() + "r.cpd").c_str(), 0, &err);
   ASSERT_NE(z, nullptr);
-  ASSERT_EQ(zip_delete(z, zip_name_locate(z, "hintmove.png", 0)), 0);
+  ASSERT_EQ(zip_delete(z, zip_name_locate(z, "hintmove.bmp", 0)), 0);
   ASSERT_EQ(zip_close(z), 0);
   ovtest::Boxes::Answer(vbOK);
   StartUp();

@@ -173,22 +173,22 @@ std::vector<Placed> ParseStartPosition(const std::string& text) {
   return out;
 }
 
-std::string PngBytes(const QImage& img) {
+std::string BitmapBytes(const QImage& img) {
   QByteArray bytes;
   QBuffer buf(&bytes);
   buf.open(QIODevice::WriteOnly);
   QImage rgb = img.convertToFormat(QImage::Format_RGB32);
-  // Without compression: the program reads every picture at each start, and a picture that
-  // need not be inflated is read in half the time.
-  if (!rgb.save(&buf, "PNG", 100)) Fail("cannot encode PNG");
+  // A plain bitmap: the program reads every picture at each start, and one that need not be
+  // inflated and unfiltered is read in a fraction of the time.
+  if (!rgb.save(&buf, "BMP")) Fail("cannot encode bitmap");
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-QImage DecodePng(const Members& m, const std::string& entry) {
-  auto it = m.find(entry + ".png");
+QImage DecodePicture(const Members& m, const std::string& entry) {
+  auto it = m.find(entry + ".bmp");
   if (it == m.end()) return QImage();
   QImage img;
-  img.loadFromData(reinterpret_cast<const uchar*>(it->second.data()), static_cast<int>(it->second.size()), "PNG");
+  img.loadFromData(reinterpret_cast<const uchar*>(it->second.data()), static_cast<int>(it->second.size()), "BMP");
   return img.convertToFormat(QImage::Format_RGB32);
 }
 

@@ -51,7 +51,7 @@ QRectF InkRect(const QFont& f, const QString& text);
 // Deterministic noise in [0, 1) from integer coordinates.
 double Hash01(int x, int y, int salt);
 
-std::string PngBytes(const QImage& img);
+std::string BitmapBytes(const QImage& img);
 
 // One piece of the starting position: team 1..4, kind 1..7, square (x, y).
 struct Placed {
@@ -69,6 +69,6 @@ std::vector<std::string> CheckSounds(const Members& m);
 // Writes a few composite views (board with the start position, overlays, victory) for people.
 bool WritePreviews(const Members& m, const std::string& startPosition, const std::string& folder);
 
-QImage DecodePng(const Members& m, const std::string& entry);
+QImage DecodePicture(const Members& m, const std::string& entry);
 
 }  // namespace packgen

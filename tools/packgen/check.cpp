@@ -79,9 +79,9 @@ std::vector<std::string> CheckPictures(const Members& m) {
   std::vector<std::string> bad;
   std::map<std::string, QImage> img;
   for (const auto& e : kSizes) {
-    QImage i = DecodePng(m, e.entry);
+    QImage i = DecodePicture(m, e.entry);
     if (i.isNull()) {
-      bad.push_back(std::string(e.entry) + ": missing or not a PNG");
+      bad.push_back(std::string(e.entry) + ": missing or not a bitmap");
       continue;
     }
     if (i.width() != e.w || i.height() != e.h)

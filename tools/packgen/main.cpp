@@ -1,5 +1,5 @@
 // Builds the resource pack "r.cpd": a ZIP whose members are "<entry>.<ext>": the pictures
-// (PNG) and sounds (16-bit PCM WAV) drawn and synthesised here, and the starting position
+// (bitmaps) and sounds (16-bit PCM WAV) drawn and synthesised here, and the starting position
 // from assets/. It checks its own output and fails on any fault. The output is the same on
 // every run (fixed member order and times, no random input).
 //   packgen <assets-folder> <output.cpd> [--preview <folder>]
@@ -45,9 +45,9 @@ int WritePack(const packgen::Members& members, const std::string& out) {
       return 1;
     }
     zip_file_set_mtime(z, static_cast<zip_uint64_t>(idx), 315532800 /* 1980-01-01 */, 0);
-    // A picture is compressed already: deflating it again saves nothing and costs every
-    // start another inflate.
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".png") == 0)
+    // Pictures are stored as they are: each start reads them all, and an inflate would cost
+    // more there than the larger pack does.
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bmp") == 0)
       zip_set_file_compression(z, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0);
   }
   if (zip_close(z) != 0) {

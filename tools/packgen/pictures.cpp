@@ -111,8 +111,8 @@ void AddPieces(Members& m) {
       EndPaint(p);
       Place(sheet, Flatten(art, mask, qRgb(0, 0, 0)), (k - 1) * kPieceCell, (t - 1) * kPieceCell);
     }
-  m["gamepieces.png"] = PngBytes(sheet);
-  m["piecemask.png"] = PngBytes(mask);
+  m["gamepieces.bmp"] = BitmapBytes(sheet);
+  m["piecemask.bmp"] = BitmapBytes(mask);
 }
 
 // ---- board -----------------------------------------------------------------------------
@@ -281,7 +281,7 @@ void AddBoard(Members& m) {
   p = BeginPaint(img);
   DrawDiamondEdges(*p, kBoardX0, kBoardY0, kSquare);
   EndPaint(p);
-  m["gameboard.png"] = PngBytes(img);
+  m["gameboard.bmp"] = BitmapBytes(img);
 }
 
 // ---- history tiles, indicator square ---------------------------------------------------
@@ -470,7 +470,7 @@ void AddHistory(Members& m) {
     }
     Place(sheet, colMask, c * kSquare, 0);
   }
-  m["history.png"] = PngBytes(sheet);
+  m["history.bmp"] = BitmapBytes(sheet);
 }
 
 void AddIndicator(Members& m) {
@@ -495,8 +495,8 @@ void AddIndicator(Members& m) {
                   !band(x, y - 1) || !band(x, y + 1);
       base.setPixel(x, y, edge ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
     }
-  m["squarebase.png"] = PngBytes(base);
-  m["squaremask.png"] = PngBytes(mask);
+  m["squarebase.bmp"] = BitmapBytes(base);
+  m["squaremask.bmp"] = BitmapBytes(mask);
 }
 
 // ---- title -----------------------------------------------------------------------------
@@ -553,7 +553,7 @@ void AddTitle(Members& m, const std::vector<Placed>& start) {
     DrawCentredText(*p, Font("sans", 14), "Click anywhere to begin", 300, 578, QColor(200, 204, 220));
     EndPaint(p);
   }
-  m["titlescreen.png"] = PngBytes(img);
+  m["titlescreen.bmp"] = BitmapBytes(img);
 }
 
 // ---- victory, flags, winners' words ----------------------------------------------------
@@ -653,7 +653,7 @@ void AddVictory(Members& m) {
   DrawCentredText(*p, Font("serif", 20), "The kingdoms bow to the victors.", 300, 462, QColor(232, 222, 200));
   DrawCentredText(*p, Font("sans", 14), "Click to see the final board", 300, 570, QColor(180, 172, 160));
   EndPaint(p);
-  m["victory.png"] = PngBytes(img);
+  m["victory.bmp"] = BitmapBytes(img);
 }
 
 // The flat cloth of team t, before it waves.
@@ -704,7 +704,7 @@ void AddFlags(Members& m) {
       Place(sheet, cell, f * kFlagCellW, t * kFlagCellH);
     }
   }
-  m["flags.png"] = PngBytes(sheet);
+  m["flags.bmp"] = BitmapBytes(sheet);
 }
 
 QPainterPath BannerShape() {
@@ -759,7 +759,7 @@ void AddWords(Members& m) {
     EndPaint(p);
     Place(sheet, Flatten(art, mask, qRgb(40, 28, 8)), 0, kWordH * t);
   }
-  m["newvicword.png"] = PngBytes(sheet);
+  m["newvicword.bmp"] = BitmapBytes(sheet);
 }
 
 // ---- hints -----------------------------------------------------------------------------
@@ -821,7 +821,7 @@ void AddHint(Members& m, const std::string& entry, bool left, const QStringList&
     p->drawText(QRectF(6, kHint - 22, kHint - 12, 13), Qt::AlignCenter, note);
   }
   EndPaint(p);
-  m[entry + ".png"] = PngBytes(img);
+  m[entry + ".bmp"] = BitmapBytes(img);
 }
 
 }  // namespace

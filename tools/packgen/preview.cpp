@@ -117,9 +117,9 @@ void Hint(const Pics& P, QImage& dst, int which) {
 
 bool WritePreviews(const Members& m, const std::string& startPosition, const std::string& folder) {
   QDir().mkpath(QString::fromStdString(folder));
-  Pics P{DecodePng(m, "gameboard"), DecodePng(m, "gamepieces"), DecodePng(m, "piecemask"), DecodePng(m, "squarebase"),
-         DecodePng(m, "squaremask"), DecodePng(m, "history"), DecodePng(m, "victory"), DecodePng(m, "flags"),
-         DecodePng(m, "newvicword"), {DecodePng(m, "hintpiece"), DecodePng(m, "hintmove"), DecodePng(m, "hintconfirm")}};
+  Pics P{DecodePicture(m, "gameboard"), DecodePicture(m, "gamepieces"), DecodePicture(m, "piecemask"), DecodePicture(m, "squarebase"),
+         DecodePicture(m, "squaremask"), DecodePicture(m, "history"), DecodePicture(m, "victory"), DecodePicture(m, "flags"),
+         DecodePicture(m, "newvicword"), {DecodePicture(m, "hintpiece"), DecodePicture(m, "hintmove"), DecodePicture(m, "hintconfirm")}};
   Square b[17][17] = {};
   for (const Placed& pc : ParseStartPosition(startPosition)) b[pc.x][pc.y] = {pc.team, pc.kind};
   const std::string dir = folder + "/";
@@ -183,10 +183,10 @@ bool WritePreviews(const Members& m, const std::string& startPosition, const std
     }
     ok = v.save(QString::fromStdString(dir + (two ? "victory_two.png" : "victory_one.png"))) && ok;
   }
-  ok = DecodePng(m, "titlescreen").save(QString::fromStdString(dir + "title.png")) && ok;
+  ok = DecodePicture(m, "titlescreen").save(QString::fromStdString(dir + "title.png")) && ok;
   // The sheets themselves, enlarged.
   for (const char* e : {"gamepieces", "history", "flags", "newvicword"}) {
-    QImage s = DecodePng(m, e);
+    QImage s = DecodePicture(m, e);
     ok = s.scaled(s.width() * 3, s.height() * 3).save(QString::fromStdString(dir + e + "_x3.png")) && ok;
   }
   return ok;
