@@ -120,6 +120,10 @@ struct MoveSearch {
   // The eight squares around a piece in the order the rules visit them: row by row from the
   // top, each row from the left.
   static constexpr Target kAround[8] = {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+  // The same squares, straight steps first: whether a Pawn can move at all does not depend on
+  // the order, and a straight step is what a Pawn finds first most often.
+  static constexpr Target kStraightFirst[8] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+  const Target* Around() const { return FirstOnly ? kStraightFirst : kAround; }
 
   // The Pawn's rules, by where it stands: its own moat, the battlefield or another team's
   // moat; in a keep it has no move.
@@ -134,7 +138,9 @@ struct MoveSearch {
   }
 
   void PawnInOwnMoat() {
-    for (const Target& d : kAround) {
+    const Target* around = Around();
+    for (int k = 0; k < 8; ++k) {
+      const Target& d = around[k];
       const int tx = X + d.X, ty = Y + d.Y;
       if (!InArray(tx, ty)) continue;
       const BoardSquare& t = At(tx, ty);
@@ -155,7 +161,9 @@ struct MoveSearch {
   }
 
   void PawnOnField() {
-    for (const Target& d : kAround) {
+    const Target* around = Around();
+    for (int k = 0; k < 8; ++k) {
+      const Target& d = around[k];
       const int tx = X + d.X, ty = Y + d.Y;
       if (!InArray(tx, ty)) continue;
       const BoardSquare& t = At(tx, ty);
@@ -175,7 +183,9 @@ struct MoveSearch {
   }
 
   void PawnInOtherMoat() {
-    for (const Target& d : kAround) {
+    const Target* around = Around();
+    for (int k = 0; k < 8; ++k) {
+      const Target& d = around[k];
       const int tx = X + d.X, ty = Y + d.Y;
       if (!InArray(tx, ty)) continue;
       const BoardSquare& t = At(tx, ty);
