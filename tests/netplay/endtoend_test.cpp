@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QProcessEnvironment>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -194,7 +195,10 @@ TEST_F(EndToEnd, ClientRole) {
   // Follows the host until it says it is done and every message it sent has been applied.
   bool done = false;
   const bool plays = std::getenv(kPlaysVar) != nullptr;
-  for (int pass = 0; pass < 200000 && !done; ++pass) {
+  // Bounded by time, not by passes: a pass with nothing to do takes next to nothing, and the
+  // host's computers take what they take.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!done && std::chrono::steady_clock::now() < deadline) {
     RunPass();
     // The person here moves the first movable piece to its first target.
     if (plays && GameState == StatePickPiece && GameQCount == 0 && PlayerType(CurrentTeam - 1) == PlayerHuman &&
