@@ -111,6 +111,7 @@ class frmChat : public QWidget {
   QTcpServer* listener_ = nullptr;
   QTimer* watch_ = nullptr;
   bool checking_ = false;
+  bool scanning_ = false;  // the host is working through its links' messages
   std::vector<QTcpSocket*> comm_;  // by node; comm_[0] is a client's link to its host
   std::vector<Run> runs_;
   std::string history_;
@@ -121,7 +122,8 @@ class frmChat : public QWidget {
   void Forget(QTcpSocket* s);
   void AcceptPending();
   void ReadArrived(int Index);
-  void HostScan();
+  // False when the time of this go (`until`) ran out with messages left.
+  bool HostScan(double until);
   void ClientScan();
   void HostDispatch(int i, const std::string& msg);
   void ClientDispatch(const std::string& msg);

@@ -25,6 +25,10 @@ inline constexpr double kNameWaitSeconds = 30.0;
 // Once "GBOO" is written, the host closes the booted link after this long (its own close
 // usually comes first).
 inline constexpr double kBootCloseSeconds = 1.0;
+// The host's time for its links' messages in one go: what is left waits in the links (their
+// senders are held back) for the next go, the next arrival or the link check a tenth of a
+// second later, so that a peer that never stops sending cannot hold up the frame loop.
+inline constexpr double kMaxScanSeconds = 0.05;
 // Game messages waiting for the frame loop; a link whose message would pass it is closed.
 inline constexpr int kMaxGameQ = 1000;
 // Blocks written to "error_netplay.log" in one run; then one line says that no more are.

@@ -273,6 +273,29 @@ void frmChat::SendToAll(const std::string& Msg, int ExceptNode) {
 // again while its own handler runs, so the reading goes on until nothing is left.
 void frmChat::comm_DataArrival(int Index) {
   NetErrorHandler h("comm.DataArrival");
+  if (NetMode == 2) {
+    // An arrival during the host's go waits for the next one.
+    if (scanning_) return;
+    scanning_ = true;
+    const double until = Now() + netlimit::kMaxScanSeconds;
+    for (;;) {
+      QTcpSocket* s = Socket(Index);
+      if (!s || Index < 1 || Index > RecvBuffer.UBound()) break;
+      h.Step([&] {
+        // What a link has sent waits in its socket while its buffer holds two messages' worth.
+        std::string& buffer = RecvBuffer(Index);
+        const std::size_t full = 2 * netlimit::kMaxMessageBytes;
+        if (buffer.size() >= full) return;
+        const QByteArray bytes = s->read(static_cast<qint64>(full - buffer.size()));
+        buffer.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+      });
+      if (!HostScan(until)) break;
+      s = Socket(Index);
+      if (!s || s->state() != QAbstractSocket::ConnectedState || s->bytesAvailable() == 0) break;
+    }
+    scanning_ = false;
+    return;
+  }
   for (;;) {
     QTcpSocket* s = Socket(Index);
     if (!s) return;
@@ -281,10 +304,7 @@ void frmChat::comm_DataArrival(int Index) {
       std::string& buffer = RecvBuffer(NetMode == 2 ? Index : 0);
       buffer.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     });
-    if (NetMode == 2)
-      HostScan();
-    else
-      ClientScan();
+    ClientScan();
     s = Socket(Index);
     if (!s || s->state() != QAbstractSocket::ConnectedState || s->bytesAvailable() == 0) return;
   }
@@ -312,5 +332,11 @@ void frmChat::CheckLinks() {
     }
   }
   TryCatchUps();
+  // The links whose messages or bytes wait since the last go.
+  for (int n = 1; n <= NodeCount && n <= RecvBuffer.UBound() && n <= NodeActive.UBound(); ++n) {
+    QTcpSocket* s = Socket(n);
+    if (NodeActive(n) && s && (s->bytesAvailable() > 0 || RecvBuffer(n).find(NulSep) != std::string::npos))
+      comm_DataArrival(n);
+  }
   checking_ = false;
 }

@@ -36,7 +36,7 @@ void Refused(const std::string& why, const std::string& msg) {
 }
 }  // namespace
 
-void frmChat::HostScan() {
+bool frmChat::HostScan(double until) {
   NetErrorHandler h("comm.DataArrival");
   const int last = NodeCount;
   for (int i = 1; i <= last; ++i) {
@@ -45,6 +45,7 @@ void frmChat::HostScan() {
     if (NodeActive(i)) {
       std::string msg;
       while (i <= RecvBuffer.UBound() && i <= NodeActive.UBound() && NodeActive(i)) {
+        if (plat::MonotonicSeconds() > until && RecvBuffer(i).find(NulSep) != std::string::npos) return false;
         const net::Cut cut = net::CutBoundedMessage(RecvBuffer(i), msg);
         if (cut == net::Cut::None) break;
         if (cut == net::Cut::Overlong) {
@@ -59,6 +60,7 @@ void frmChat::HostScan() {
       Yield();
     }
   }
+  return true;
 }
 
 void frmChat::ClientScan() {

@@ -3,6 +3,8 @@
 // one (Eve, node 2), sends Eve's bytes, lets the frame loop take the queue, and checks what
 // the row says: the host's game unchanged, nothing refused reaching Bob, one log block, Eve's
 // link kept or closed, and Bob's next move still played.
+#include <QTimer>
+
 #include "netplay/checks.h"
 #include "netplay/gameq.h"
 #include "rules/savegame.h"
@@ -278,6 +280,30 @@ TEST_F(HostileTest, AQueueFilledByAnOnlookerClosesTheOnlookerNotTheSeatHolder) {
   TakeQueue();
   EXPECT_EQ(Board(8, 12).Piece, PiecePawn);
   EXPECT_EQ(CurrentTeam, TeamBlue);
+}
+
+TEST_F(HostileTest, APeerThatNeverStopsSendingIsTakenInTurnsWithTheFrameLoop) {
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  auto eve = Join(port, "Eve", 2);
+  // The host's time moves on while it works: each yield lets this timer advance the clock.
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [] { ovtest::Clock::Advance(0.0002); });
+  tick.start(0);
+  constexpr std::size_t kLines = 1000;
+  std::string lines;
+  for (std::size_t i = 0; i < kLines; ++i) lines += Z("GCHT}x");
+  const std::string relayed = "GCHT}2" + S + "x";
+  auto shown = [&] {
+    auto m = bob->Messages();
+    return static_cast<std::size_t>(std::count(m.begin(), m.end(), relayed));
+  };
+  eve->Send(lines);
+  WaitFor([&] { return shown() > 0; });
+  // The host went back to its frame loop with most of them still waiting in Eve's link.
+  EXPECT_LT(shown(), kLines / 2);
+  WaitFor([&] { return shown() == kLines; });
+  EXPECT_TRUE(eve->Connected());
 }
 
 TEST_F(HostileTest, TheLogStopsAtTwoHundredBlocksAndSaysSo) {
