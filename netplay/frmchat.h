@@ -112,6 +112,7 @@ class frmChat : public QWidget {
   QTimer* watch_ = nullptr;
   bool checking_ = false;
   bool scanning_ = false;  // the host is working through its links' messages
+  double resumeAt_ = 0;    // after a go whose time ran out, the next one waits as long
   std::vector<QTcpSocket*> comm_;  // by node; comm_[0] is a client's link to its host
   std::vector<Run> runs_;
   std::string history_;

@@ -274,22 +274,31 @@ void frmChat::SendToAll(const std::string& Msg, int ExceptNode) {
 void frmChat::comm_DataArrival(int Index) {
   NetErrorHandler h("comm.DataArrival");
   if (NetMode == 2) {
-    // An arrival during the host's go waits for the next one.
-    if (scanning_) return;
+    // An arrival during the host's go waits for the next one; after a go whose time ran out,
+    // the frame loop has as long before the next, however many links are sending.
+    if (scanning_ || Now() < resumeAt_) return;
     scanning_ = true;
     const double until = Now() + netlimit::kMaxScanSeconds;
     for (;;) {
       QTcpSocket* s = Socket(Index);
       if (!s || Index < 1 || Index > RecvBuffer.UBound()) break;
-      h.Step([&] {
-        // What a link has sent waits in its socket while its buffer holds two messages' worth.
-        std::string& buffer = RecvBuffer(Index);
-        const std::size_t full = 2 * netlimit::kMaxMessageBytes;
-        if (buffer.size() >= full) return;
-        const QByteArray bytes = s->read(static_cast<qint64>(full - buffer.size()));
-        buffer.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-      });
-      if (!HostScan(until)) break;
+      // Every link's bytes, so that each has its share of this go. What a link has sent waits
+      // in its socket while its buffer holds two messages' worth.
+      for (int n = 1; n <= NodeCount && n <= RecvBuffer.UBound(); ++n) {
+        QTcpSocket* from = Socket(n);
+        if (!from || from->bytesAvailable() == 0) continue;
+        h.Step([&] {
+          std::string& buffer = RecvBuffer(n);
+          const std::size_t full = 2 * netlimit::kMaxMessageBytes;
+          if (buffer.size() >= full) return;
+          const QByteArray bytes = from->read(static_cast<qint64>(full - buffer.size()));
+          buffer.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        });
+      }
+      if (!HostScan(until)) {
+        resumeAt_ = Now() + netlimit::kMaxScanSeconds;
+        break;
+      }
       s = Socket(Index);
       if (!s || s->state() != QAbstractSocket::ConnectedState || s->bytesAvailable() == 0) break;
     }

@@ -39,13 +39,24 @@ void Refused(const std::string& why, const std::string& msg) {
 bool frmChat::HostScan(double until) {
   NetErrorHandler h("comm.DataArrival");
   const int last = NodeCount;
+  // Each link has its share of the time: one that never stops sending cannot keep the host
+  // from the links after it.
+  int sending = 0;
+  for (int i = 1; i <= last && i <= RecvBuffer.UBound(); ++i)
+    if (RecvBuffer(i).find(NulSep) != std::string::npos) ++sending;
+  const double share = (until - plat::MonotonicSeconds()) / std::max(sending, 1);
+  bool left = false;
   for (int i = 1; i <= last; ++i) {
     // The tables may have been emptied by a close that ran during a yield.
     if (i > NodeCount || i > RecvBuffer.UBound() || i > NodeActive.UBound()) break;
     if (NodeActive(i)) {
       std::string msg;
+      const double linkUntil = std::min(until, plat::MonotonicSeconds() + share);
       while (i <= RecvBuffer.UBound() && i <= NodeActive.UBound() && NodeActive(i)) {
-        if (plat::MonotonicSeconds() > until && RecvBuffer(i).find(NulSep) != std::string::npos) return false;
+        if (plat::MonotonicSeconds() > linkUntil && RecvBuffer(i).find(NulSep) != std::string::npos) {
+          left = true;
+          break;
+        }
         const net::Cut cut = net::CutBoundedMessage(RecvBuffer(i), msg);
         if (cut == net::Cut::None) break;
         if (cut == net::Cut::Overlong) {
@@ -60,7 +71,7 @@ bool frmChat::HostScan(double until) {
       Yield();
     }
   }
-  return true;
+  return !left;
 }
 
 void frmChat::ClientScan() {

@@ -282,10 +282,10 @@ TEST_F(HostileTest, AQueueFilledByAnOnlookerClosesTheOnlookerNotTheSeatHolder) {
   EXPECT_EQ(CurrentTeam, TeamBlue);
 }
 
-TEST_F(HostileTest, APeerThatNeverStopsSendingIsTakenInTurnsWithTheFrameLoop) {
+TEST_F(HostileTest, APeerThatNeverStopsSendingIsTakenInTurnsWithTheFrameLoopAndTheOtherLinks) {
   const int port = Host("Ann");
-  auto bob = Join(port, "Bob", 1);
-  auto eve = Join(port, "Eve", 2);
+  auto eve = Join(port, "Eve", 1);
+  auto bob = Join(port, "Bob", 2);
   // The host's time moves on while it works: each yield lets this timer advance the clock.
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, [] { ovtest::Clock::Advance(0.0002); });
@@ -293,16 +293,20 @@ TEST_F(HostileTest, APeerThatNeverStopsSendingIsTakenInTurnsWithTheFrameLoop) {
   constexpr std::size_t kLines = 1000;
   std::string lines;
   for (std::size_t i = 0; i < kLines; ++i) lines += Z("GCHT}x");
-  const std::string relayed = "GCHT}2" + S + "x";
-  auto shown = [&] {
+  const std::string relayed = "GCHT}1" + S + "x", bobs = "GCHT}2" + S + "bob";
+  auto count = [&](const std::string& what) {
     auto m = bob->Messages();
-    return static_cast<std::size_t>(std::count(m.begin(), m.end(), relayed));
+    return static_cast<std::size_t>(std::count(m.begin(), m.end(), what));
   };
   eve->Send(lines);
-  WaitFor([&] { return shown() > 0; });
-  // The host went back to its frame loop with most of them still waiting in Eve's link.
-  EXPECT_LT(shown(), kLines / 2);
-  WaitFor([&] { return shown() == kLines; });
+  WaitFor([&] { return count(relayed) > 0; });
+  // The host went back to its frame loop with most of Eve's lines still waiting in her link,
+  // and Bob, behind her, is heard meanwhile.
+  EXPECT_LT(count(relayed), kLines / 2);
+  bob->Send(Z("GCHT}bob"));
+  WaitFor([&] { return count(bobs) == 1; });
+  EXPECT_LT(count(relayed), kLines);
+  WaitFor([&] { return count(relayed) == kLines; });
   EXPECT_TRUE(eve->Connected());
 }
 
