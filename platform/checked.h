@@ -70,6 +70,14 @@ class GrowList {
     if (n < 0) Raise(ErrSubscript);
     data_.resize(static_cast<std::size_t>(n) + 1);
   }
+  // ReDim Preserve List(0 To first + n - 1), then List(first + i) = make(i) for i in 0..n-1,
+  // without clearing the new elements before they are written. first >= 1, n >= 1.
+  template <class Make>
+  void ReDimPreserveFill(long long first, int n, Make make) {
+    if (first < 1 || n < 1) Raise(ErrSubscript);
+    data_.resize(static_cast<std::size_t>(first));
+    for (int i = 0; i < n; ++i) data_.push_back(make(i));
+  }
   // Resets to the single empty element 0.
   void Reset() { ReDim(0); }
   bool operator==(const GrowList&) const = default;

@@ -41,9 +41,7 @@ void AppendAll(ErrorHandler& h, GrowList<T>& list, std::int32_t& count, int n, M
     return;
   }
   h.Step([&] {
-    const long long first = static_cast<long long>(count) + 1;
-    list.ReDimPreserve(static_cast<long long>(count) + n);
-    for (int i = 0; i < n; ++i) list(first + i) = make(i);
+    list.ReDimPreserveFill(static_cast<long long>(count) + 1, n, make);
     count += n;
   });
 }
@@ -123,22 +121,32 @@ struct MoveSearch {
   // The same squares, straight steps first: whether a Pawn can move at all does not depend on
   // the order, and a straight step is what a Pawn finds first most often.
   static constexpr Target kStraightFirst[8] = {{0, -1}, {-1, 0}, {1, 0}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-  const Target* Around() const { return FirstOnly ? kStraightFirst : kAround; }
-
   // The Pawn's rules, by where it stands: its own moat, the battlefield or another team's
   // moat; in a keep it has no move.
   void Pawn() {
+    if (FirstOnly)
+      PawnBy<true>();
+    else
+      PawnBy<false>();
+  }
+
+  // The order of the squares around is fixed at compile time, so each rule's eight steps
+  // are laid out one after another.
+  template <bool StraightFirst>
+  void PawnBy() {
     if (S.Region == RegionMoat && S.Owner == Team) {
-      PawnInOwnMoat();
+      PawnInOwnMoat<StraightFirst>();
     } else if (S.Region == RegionMoat) {
-      PawnInOtherMoat();
+      PawnInOtherMoat<StraightFirst>();
     } else if (S.Region == RegionBattlefield) {
-      PawnOnField();
+      PawnOnField<StraightFirst>();
     }
   }
 
+  template <bool StraightFirst>
   void PawnInOwnMoat() {
-    const Target* around = Around();
+    constexpr const Target* around = StraightFirst ? kStraightFirst : kAround;
+#pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
       const Target& d = around[k];
       const int tx = X + d.X, ty = Y + d.Y;
@@ -160,8 +168,10 @@ struct MoveSearch {
     }
   }
 
+  template <bool StraightFirst>
   void PawnOnField() {
-    const Target* around = Around();
+    constexpr const Target* around = StraightFirst ? kStraightFirst : kAround;
+#pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
       const Target& d = around[k];
       const int tx = X + d.X, ty = Y + d.Y;
@@ -182,8 +192,10 @@ struct MoveSearch {
     }
   }
 
+  template <bool StraightFirst>
   void PawnInOtherMoat() {
-    const Target* around = Around();
+    constexpr const Target* around = StraightFirst ? kStraightFirst : kAround;
+#pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) {
       const Target& d = around[k];
       const int tx = X + d.X, ty = Y + d.Y;
@@ -324,20 +336,30 @@ int FindMoveablePieces(int Team, bool AddToIndicator, bool AddToMoveable) {
   // The team's pieces first, row by row from the top and each row from the left.
   int own[kMaxTargets];
   int n = 0;
+  // Few squares hold the team's pieces: a square of another team is passed at its first test.
+#pragma GCC unroll 17
   for (int i = 0; i < kMaxTargets; ++i) {
-    own[n] = i;
-    n += squares[i].Team == Team && squares[i].Piece > 0;
+    if (squares[i].Team != Team) continue;
+    if (squares[i].Piece > 0) own[n++] = i;
   }
   Target found[kMaxTargets];
   int count = 0;
   // What FindMoves would do for each piece, with its handler and names, made once.
   ErrorHandler moves("modOSV", "FindMoves");
+  // Whether it can move is all that is asked here; its targets are listed by the caller. The
+  // alliance test is the same for every piece of the team: it is settled once.
+  MoveSearch m(0, 0, false, false, true, moves);
+  m.S.Team = Team;
+  m.Begin();
+  const bool firstOnly = m.FirstOnly;
   for (int k = 0; k < n; ++k) {
     const int x = own[k] % 17, y = own[k] / 17;
-    // Whether it can move is all that is asked here; its targets are listed by the caller.
-    MoveSearch m(x, y, false, false, true, moves);
+    m.X = x;
+    m.Y = y;
     m.S = squares[own[k]];
-    m.Begin();
+    m.Count = 0;
+    m.Listed = 0;
+    m.FirstOnly = firstOnly;
     moves.Step([&] { m.Run(); });
     if (m.Count <= 0) continue;
     found[count++] = Target{x, y};
