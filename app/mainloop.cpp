@@ -114,16 +114,7 @@ void Main() {
   InstallShellServices();
   h.Step([] { StartUp(); });
   h.Step([] { MainForm().lblFPS->setVisible(CommandLine.find("/fps") != std::string::npos); });
-  h.Step([] {
-    GameSaved = true;
-    QuitGame = false;
-    MouseClicked = false;
-    GameState = StateTitle;
-    ReturnState = StateNoGame;
-    ShowNewGameDialog = true;
-    TitleLoaded = false;
-    RedrawBoard = true;
-  });
+  h.Step([] { EnterFirstTitle(); });
   h.Step([] {
     const std::string game = CommandLineGame(CommandLine);
     if (!game.empty()) LoadGame(game);
@@ -137,6 +128,17 @@ void Main() {
   while (!QuitGame) RunPass();
   // Every window goes without its close handler and nothing more is saved.
   EndProgram();
+}
+
+void EnterFirstTitle() {
+  GameSaved = true;
+  QuitGame = false;
+  MouseClicked = false;
+  GameState = StateTitle;
+  ReturnState = StateNoGame;
+  ShowNewGameDialog = true;
+  TitleLoaded = false;
+  RedrawBoard = true;
 }
 
 void RunPass() {

@@ -8,6 +8,8 @@ void Main();
 // One pass of the frame loop: pause wait, strobes and frame rate, state timer, the step of
 // GameState, a yield and a 10 ms sleep.
 void RunPass();
+// The loop's state at the start of a run: the title, no game yet, the New Game dialog to come.
+void EnterFirstTitle();
 // Prepares every resource of the run and shows the main window (app/startup.cpp).
 void StartUp();
 // Releases the pack and the engines, saves the settings and ends the process.

@@ -116,6 +116,13 @@ void ReadSquares(const std::string& payload, int (&squares)[4]) {
   for (int& n : squares) n = NumberIn(CutField(rest), 0, 16);
 }
 
+// "GUPM": four squares, each on the grid; reading them refuses any other.
+Verdict CheckSquares(const std::string& payload) {
+  int squares[4];
+  ReadSquares(payload, squares);
+  return {};
+}
+
 void ReadPawnOption(const std::string& payload, int& kind, int& arg1, int& arg2) {
   std::string rest = payload;
   kind = NumberIn(CutField(rest), 0, 2);
@@ -193,11 +200,7 @@ Verdict CheckFromClient(int node, const std::string& msg) {
       return No("Game message from a node that does not have the game yet");
     const int turn = TurnState();
     if (turn < StatePickPiece || turn > StateConfirmMove) return No("no person's turn is under way");
-    if (tag == "GUPM") {
-      int squares[4];
-      ReadSquares(payload, squares);
-      return {};
-    }
+    if (tag == "GUPM") return CheckSquares(payload);
     if (tag == "GUGS") {
       const int state = Number(payload);
       if (state < StatePickPiece || state > StateConfirmMove) return No("not a state of a person's turn");
@@ -219,11 +222,7 @@ Verdict CheckFromHost(const std::string& msg) {
       CheckSavedGameText(payload);
       return {};
     }
-    if (tag == "GUPM") {
-      int squares[4];
-      ReadSquares(payload, squares);
-      return {};
-    }
+    if (tag == "GUPM") return CheckSquares(payload);
     if (tag == "GUGS") {
       const int state = Number(payload);
       const bool sent = (state >= StatePickPiece && state <= StateConfirmMove) || state == StateComputerThink ||

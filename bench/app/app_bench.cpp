@@ -54,14 +54,7 @@ void Start() {
   ResetSharedState();
   ResetAppState();
   StartUp();
-  GameSaved = true;
-  QuitGame = false;
-  MouseClicked = false;
-  GameState = StateTitle;
-  ReturnState = StateNoGame;
-  ShowNewGameDialog = true;
-  TitleLoaded = false;
-  RedrawBoard = true;
+  EnterFirstTitle();
 }
 
 void Stop() {
