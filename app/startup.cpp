@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ai/ai.h"
 #include "app/appstate.h"
@@ -29,9 +31,11 @@ namespace fs = std::filesystem;
 
 namespace {
 std::string g_settingsFile;
-// The one store a batch keeps open, and how many batches are open.
+// The one store a batch keeps open, how many batches are open, and the values the batch has
+// saved, in the order saved (one spelling per key).
 std::unique_ptr<QSettings> g_batchStore;
 int g_batches = 0;
+std::vector<std::pair<QString, QString>> g_batchWrites;
 
 std::unique_ptr<QSettings> NewStore() {
   if (!g_settingsFile.empty())
@@ -50,18 +54,81 @@ void Written(QSettings& store) {
   store.sync();
   if (store.status() != QSettings::NoError) Raise(ErrPathAccess);
 }
+
+bool SameKey(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// One value per key whatever its spelling: the other spellings go first.
+void Put(QSettings& store, const QString& key, const QString& value) {
+  store.beginGroup("Settings");
+  for (const QString& k : store.childKeys()) {
+    if (k != key && SameKey(k, key)) store.remove(k);
+  }
+  store.setValue(key, value);
+  store.endGroup();
+}
+
+// Text that the settings file holds as it stands and reads back the same: letters, digits and
+// "_" in a key; in a value also "-", ".", "/", ":" and "+".
+bool Plain(const QString& text, bool key) {
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    const bool ok = (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '_' ||
+                    (!key && (u == '-' || u == '.' || u == '/' || u == ':' || u == '+'));
+    if (!ok) return false;
+  }
+  return !key || !text.isEmpty();
+}
+
+// The whole file: the store's values with the batch's over them, for one write and one sync
+// (the store's own writer takes a lock file and syncs twice). Empty where the file holds more
+// than plain values of the one section, which the store's own writer is left to keep.
+std::string WholeText(QSettings& store, const std::vector<std::pair<QString, QString>>& writes) {
+  if (!store.childKeys().isEmpty()) return "";
+  const QStringList groups = store.childGroups();
+  if (groups.size() > 1 || (groups.size() == 1 && groups[0] != "Settings")) return "";
+  std::string text = "[Settings]\n";
+  auto line = [&](const QString& key, const QString& value) {
+    if (!Plain(key, true) || !Plain(value, false)) return false;
+    text += key.toStdString() + "=" + value.toStdString() + "\n";
+    return true;
+  };
+  store.beginGroup("Settings");
+  bool plain = store.childGroups().isEmpty();
+  for (const QString& k : store.childKeys()) {
+    if (!plain) break;
+    bool replaced = false;
+    for (const auto& w : writes) replaced = replaced || SameKey(w.first, k);
+    if (replaced) continue;
+    const QVariant v = store.value(k);
+    plain = v.typeId() == QMetaType::QString && line(k, v.toString());
+  }
+  store.endGroup();
+  for (const auto& w : writes) plain = plain && line(w.first, w.second);
+  return plain ? text : "";
+}
+
+void WriteWhole(const fs::path& file, const std::string& text) {
+  std::error_code ec;
+  if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+  plat::WriteFileAtomic(file.string(), text, ErrPathAccess, plat::Sync::Contents);
+}
 }  // namespace
 
 void SetSettingsFile(const std::string& path) { g_settingsFile = path; }
 
 std::string GetSetting(const std::string& key) {
+  const QString wanted = plat::ToQ(key);
+  if (g_batchStore) {
+    for (const auto& w : g_batchWrites) {
+      if (SameKey(w.first, wanted)) return plat::FromQ(w.second);
+    }
+  }
   std::unique_ptr<QSettings> own;
   QSettings& store = Store(own);
-  const QString wanted = plat::ToQ(key);
   store.beginGroup("Settings");
   const QStringList keys = store.childKeys();
   for (const QString& k : keys) {
-    if (k.compare(wanted, Qt::CaseInsensitive) == 0) {
+    if (SameKey(k, wanted)) {
       const QString v = store.value(k).toString();
       store.endGroup();
       return plat::FromQ(v);
@@ -72,21 +139,29 @@ std::string GetSetting(const std::string& key) {
 }
 
 void SaveSetting(const std::string& key, const std::string& value) {
+  const QString wanted = plat::ToQ(key);
+  if (g_batchStore) {
+    // Kept until the batch commits; the last spelling saved is the one written.
+    for (auto it = g_batchWrites.begin(); it != g_batchWrites.end(); ++it) {
+      if (SameKey(it->first, wanted)) {
+        g_batchWrites.erase(it);
+        break;
+      }
+    }
+    g_batchWrites.emplace_back(wanted, plat::ToQ(value));
+    return;
+  }
   std::unique_ptr<QSettings> own;
   QSettings& store = Store(own);
-  store.beginGroup("Settings");
-  const QString wanted = plat::ToQ(key);
-  // One value per key whatever its spelling: drop the other spellings first.
-  for (const QString& k : store.childKeys()) {
-    if (k != wanted && k.compare(wanted, Qt::CaseInsensitive) == 0) store.remove(k);
-  }
-  store.setValue(wanted, plat::ToQ(value));
-  store.endGroup();
-  if (own) Written(store);
+  Put(store, wanted, plat::ToQ(value));
+  Written(store);
 }
 
 SettingsBatch::SettingsBatch() {
-  if (g_batches++ == 0) g_batchStore = NewStore();
+  if (g_batches++ == 0) {
+    g_batchStore = NewStore();
+    g_batchWrites.clear();
+  }
 }
 
 SettingsBatch::~SettingsBatch() {
@@ -102,6 +177,12 @@ void SettingsBatch::Commit() {
   done_ = true;
   if (--g_batches > 0) return;
   const std::unique_ptr<QSettings> store = std::move(g_batchStore);
+  const std::vector<std::pair<QString, QString>> writes = std::move(g_batchWrites);
+  g_batchWrites.clear();
+  if (writes.empty()) return;
+  const std::string text = WholeText(*store, writes);
+  if (!text.empty()) return WriteWhole(fs::path(store->fileName().toStdString()), text);
+  for (const auto& w : writes) Put(*store, w.first, w.second);
   Written(*store);
 }
 

@@ -85,7 +85,7 @@ std::string CDataArchive::ExtractEntry(int /*handle*/, const std::string& entryN
   std::error_code ec;
   std::filesystem::create_directories(impl_->workFolder, ec);
   std::string path = impl_->workFolder + entryName + ".ctd";
-  plat::WriteFileAtomic(path, data, ErrPackExtract, /*sync=*/false);  // remade every run
+  plat::WriteFileAtomic(path, data, ErrPackExtract, plat::Sync::None);  // remade every run
   return path;
 }
 
@@ -182,5 +182,5 @@ void CDataPacker::UnpackFile(const std::string& tag, const std::string& sourcePa
     Raise(ErrPackerSource, "Game file cannot be read: " + sourcePath);
   }
   // The plain text is a scratch copy for the reader; only packed games are kept.
-  plat::WriteFileAtomic(targetPath, Unpack(tag, stored), ErrPackerWrite, /*sync=*/false);
+  plat::WriteFileAtomic(targetPath, Unpack(tag, stored), ErrPackerWrite, plat::Sync::None);
 }

@@ -142,7 +142,7 @@ std::string ReadWholeFile(const std::string& path, std::uint64_t cap, int capErr
   return data;
 }
 
-void WriteFileAtomic(const std::string& path, const std::string& bytes, int error, bool sync) {
+void WriteFileAtomic(const std::string& path, const std::string& bytes, int error, Sync sync) {
   const fs::path target = FinalTarget(path, error);
   struct stat old {};
   const bool replacing = ::stat(target.c_str(), &old) == 0;
@@ -151,14 +151,14 @@ void WriteFileAtomic(const std::string& path, const std::string& bytes, int erro
   const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) Raise(error);
   bool ok = !replacing || ::fchmod(fd, old.st_mode & 07777) == 0;
-  ok = ok && WriteAll(fd, bytes) && (!sync || ::fsync(fd) == 0);
+  ok = ok && WriteAll(fd, bytes) && (sync == Sync::None || ::fsync(fd) == 0);
   ok = (::close(fd) == 0) && ok;
   ok = ok && ::rename(part.c_str(), target.c_str()) == 0;
   if (!ok) {
     ::unlink(part.c_str());
     Raise(error);
   }
-  if (sync) SyncFolder(target.parent_path());
+  if (sync == Sync::ContentsAndFolder) SyncFolder(target.parent_path());
 }
 
 void RemoveLeftoverParts() {

@@ -15,8 +15,12 @@ std::string ReadWholeFile(const std::string& path, std::uint64_t cap = 0, int ca
 // file replaced keeps its mode, and a symbolic link stays a link: its target is what is
 // written. While the temporary exists, the program folder's "temp" notes it, so that
 // RemoveLeftoverParts can find it should the process die. Raises `error` (75 by default).
-// Scratch copies that the program remakes (`sync` false) skip the syncs.
-void WriteFileAtomic(const std::string& path, const std::string& bytes, int error = 75, bool sync = true);
+// How far a write waits for the disk: scratch copies that the program remakes skip the syncs;
+// a file whose old version may come back after a crash (the settings) syncs only its contents;
+// anything else its contents and, after the rename, the folder.
+enum class Sync { None, Contents, ContentsAndFolder };
+void WriteFileAtomic(const std::string& path, const std::string& bytes, int error = 75,
+                     Sync sync = Sync::ContentsAndFolder);
 // Removes the temporaries that processes no longer running left: those their notes name, and
 // any "*.part<pid>" in the program folder and its "temp". Run once at start.
 void RemoveLeftoverParts();

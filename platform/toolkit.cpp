@@ -6,6 +6,7 @@
 #include "platform/msgbox.h"
 #include "platform/qtext.h"
 #include "platform/screen.h"
+#include "platform/windowwait.h"
 
 namespace plat {
 namespace {
@@ -40,5 +41,6 @@ void InstallToolkit() {
   SetMsgBoxHandler(ShowBox);
   InstallFaces();
   InstallDesktop();
+  InstallWindowWait();
 }
 }  // namespace plat

@@ -255,7 +255,7 @@ bool SaveGame(const std::string& FileName) {
   h.Step([] { plat::DeleteFileIfExists(TempPath()); });
   // The user's old file is not deleted first: the packer replaces it only once the new one
   // is complete, and nothing is packed unless the text was written whole.
-  bool saved = h.Step([] { plat::WriteFileAtomic(TempPath(), SavedGameText(), ErrPathAccess, /*sync=*/false); }) &&
+  bool saved = h.Step([] { plat::WriteFileAtomic(TempPath(), SavedGameText(), ErrPathAccess, plat::Sync::None); }) &&
                h.Step([&] { CDataPacker().PackFile(PackerTag, TempPath(), FileName); });
   h.Step([] { plat::DeleteFileIfExists(TempPath()); });
   return saved;

@@ -5,7 +5,7 @@
 # --screenshots adds imagemagick.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libgtest-dev libgmock-dev qt6-base-dev qt6-multimedia-dev
-      libzip-dev zlib1g-dev fonts-dejavu-core fonts-liberation2 libgl-dev)
+      libzip-dev zlib1g-dev libglib2.0-dev fonts-dejavu-core fonts-liberation2 libgl-dev)
 for opt in "$@"; do
   case "$opt" in
     --tests) pkgs+=(libbenchmark-dev libxcb1-dev xvfb openbox x11-utils clang-14 libclang-rt-14-dev) ;;

@@ -24,6 +24,7 @@
 #include "engine/games/games.h"
 #include "engine/gdi/gdi.h"
 #include "platform/archive.h"
+#include "platform/windowwait.h"
 #include "rules/shared.h"
 #include "rules/shell.h"
 #include "rules/state.h"
@@ -142,6 +143,8 @@ int main(int argc, char** argv) {
   // ShutDown's last step returns here instead of ending the process.
   SetEndProgramHook([] {});
   InstallShellServices();
+  // The program's own sleep, which waits on the window system when there is one.
+  plat::InstallWindowWait();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

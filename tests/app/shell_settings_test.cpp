@@ -175,6 +175,29 @@ TEST_F(SettingsTest, ABatchWritesTheFileOnceWhenItCommits) {
   EXPECT_EQ(GetSetting("History"), "1");
 }
 
+// A batch of plain values writes the file whole itself; anything else goes through the store's
+// own writer. Either way every value reads back as saved, the batch's and those already there.
+TEST_F(SettingsTest, ABatchKeepsEveryValueWhateverItHolds) {
+  const std::vector<std::string> values = {"-1", "9300", "/home/a:b/c.ovc", "", "a b", "x;y", "a,b",
+                                           "@at", " lead", "trail ", "q\"uote", "back\\slash", "\xC3\xA9t\xC3\xA9",
+                                           "line\nend", "=eq"};
+  for (const std::string& value : values) {
+    for (const auto& [kept, saved] : {std::pair{value, std::string("1")}, std::pair{std::string("1"), value}}) {
+      std::filesystem::remove(ovtest::ProgramFolder() + "settings.ini");
+      SaveSetting("Kept", kept);
+      {
+        SettingsBatch batch;
+        SaveSetting("kept2", "1");
+        SaveSetting("Saved", saved);
+        batch.Commit();
+      }
+      EXPECT_EQ(GetSetting("Kept"), kept) << "kept [" << kept << "] saved [" << saved << "]";
+      EXPECT_EQ(GetSetting("Saved"), saved) << "kept [" << kept << "] saved [" << saved << "]";
+      EXPECT_EQ(GetSetting("Kept2"), "1");
+    }
+  }
+}
+
 // ShutDown stores its eleven values in one write: a store that cannot be written is one
 // error, not one per value.
 TEST_F(SettingsTest, ShutDownWritesTheSettingsInOneGo) {

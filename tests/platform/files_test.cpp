@@ -128,7 +128,7 @@ TEST(WriteFileAtomic, ALoopOfLinksIsRefusedAndNothingIsWritten) {
   EXPECT_EQ(Names(AppPath), (std::vector<std::string>{"a.ovc", "b.ovc"}));
 }
 
-TEST(WriteFileAtomic, SyncsTheDataBeforeTheRenameAndTheFolderAfter) {
+TEST(WriteFileAtomic, SyncsTheDataBeforeTheRenameAndTheFolderAfterAsAsked) {
   const std::string folder = fs::canonical(AppPath).string();
   const std::string file = folder + "/game.ovc", part = file + ".part" + std::to_string(::getpid());
   ovtest::WriteFile(file, "old");
@@ -137,10 +137,16 @@ TEST(WriteFileAtomic, SyncsTheDataBeforeTheRenameAndTheFolderAfter) {
   plat::WriteFileAtomic(file, "new");
   g_recording = false;
   EXPECT_EQ(g_calls, (std::vector<std::string>{"fsync " + part, "rename " + part + " " + file, "fsync " + folder}));
+  // A file whose old version may come back leaves the folder unsynced.
+  g_calls.clear();
+  g_recording = true;
+  plat::WriteFileAtomic(file, "settings", 75, plat::Sync::Contents);
+  g_recording = false;
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"fsync " + part, "rename " + part + " " + file}));
   // A scratch copy is only renamed into place.
   g_calls.clear();
   g_recording = true;
-  plat::WriteFileAtomic(file, "scratch", 75, /*sync=*/false);
+  plat::WriteFileAtomic(file, "scratch", 75, plat::Sync::None);
   g_recording = false;
   EXPECT_EQ(g_calls, (std::vector<std::string>{"rename " + part + " " + file}));
   EXPECT_EQ(ovtest::ReadFile(file), "scratch");
