@@ -6,6 +6,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <fcntl.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -41,7 +42,7 @@ std::int32_t g_lastHandle = 0;
 
 // What spares the window work that changes nothing it shows. Parallel to Pics: how often each
 // picture was written, and the copies made into it since anything else wrote it. Parallel to
-// ViewportPic: the part of each back buffer rewritten since it was last shown, and the state
+// ViewportPic: the parts of each back buffer rewritten since it was last shown, and the state
 // of the box's surface then (a surface written since, or made anew, is shown whole).
 //
 // A plain copy, AND or OR sets each bit of a pixel to a constant or keeps it, so any run of
@@ -64,7 +65,10 @@ constexpr std::size_t kRunLimit = 64;
 std::vector<std::uint64_t> g_writes;
 std::vector<CopyRuns> g_runs;
 int g_holding = -1;  // the one picture with a held repeat, or -1
-std::vector<QRect> g_rewritten(1);
+// A few rectangles each rather than their bounding one, so squares spread over a board are
+// compared and repainted on their own; past kDamageLimit the closest two are joined.
+constexpr std::size_t kDamageLimit = 24;
+std::vector<std::vector<QRect>> g_rewritten(1);
 std::vector<qint64> g_shownKey(1);
 
 // Larger pictures than this are a size that cannot be had.
@@ -105,26 +109,70 @@ void Widen(int dstPic, int x, int y, int w, int h) {
   if (bottom > d.Bottom) d.Bottom = bottom;
 }
 
-// The slot's pixels changed within `r` (in its own coordinates).
-void Wrote(int n, const QRect& r) {
+long long Area(const QRect& r) { return static_cast<long long>(r.width()) * r.height(); }
+
+// Adds `r` to a list of rewritten rectangles: what it covers or what covers it goes into one,
+// and so do two that together cover no more than apart (squares side by side).
+void AddDamage(std::vector<QRect>& list, QRect r) {
+  if (r.isEmpty()) return;
+  for (std::size_t i = 0; i < list.size();) {
+    const QRect both = list[i] | r;
+    if (list[i].contains(r)) return;
+    if (Area(both) <= Area(list[i]) + Area(r)) {
+      r = both;
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      i = 0;  // the joined one may now take in others
+      continue;
+    }
+    ++i;
+  }
+  while (list.size() >= kDamageLimit) {  // the pair that grows least is joined
+    std::size_t best = 0;
+    long long growth = std::numeric_limits<long long>::max();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const long long g = Area(list[i] | r) - Area(list[i]);
+      if (g < growth) growth = g, best = i;
+    }
+    r |= list[best];
+    list.erase(list.begin() + static_cast<std::ptrdiff_t>(best));
+    for (std::size_t i = 0; i < list.size();) {
+      if (r.contains(list[i])) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      else ++i;
+    }
+  }
+  list.push_back(r);
+}
+
+void Damaged(int n, const QRect& r) {
   const auto i = static_cast<std::size_t>(n);
-  ++g_writes[i];
   const int v = Pics[i].Viewport;
   if (v >= 0 && static_cast<std::size_t>(v) < g_rewritten.size())
-    g_rewritten[static_cast<std::size_t>(v)] |= r & QRect(0, 0, Pics[i].Width, Pics[i].Height);
+    AddDamage(g_rewritten[static_cast<std::size_t>(v)], r & QRect(0, 0, Pics[i].Width, Pics[i].Height));
+}
+// The slot's pixels were written within `r` (in its own coordinates).
+void Wrote(int n, const QRect& r) {
+  ++g_writes[static_cast<std::size_t>(n)];
+  Damaged(n, r);
+}
+// A copy was made into the slot; only `bands` of it changed.
+void Rewrote(int n, const std::vector<QRect>& bands) {
+  ++g_writes[static_cast<std::size_t>(n)];
+  for (const QRect& b : bands) Damaged(n, b);
 }
 QRect Whole(int n) {
   const PicSlot& s = Pics[static_cast<std::size_t>(n)];
   return QRect(0, 0, s.Width, s.Height);
 }
 
-QRect Transfer(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int dx, int dy, std::int32_t rop);
+bool Transfer(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int dx, int dy, std::int32_t rop,
+              std::vector<QRect>& changed);
 QImage& Image(int n);
+std::vector<QRect> g_bands;  // the rows a transfer changed, for the one that just ran
 
 void Make(int dst, const CopyOp& op) {
-  const QRect r = Transfer(Image(op.Src), op.SX, op.SY, op.W, op.H, Image(dst), op.DX, op.DY,
-                           static_cast<std::int32_t>(static_cast<std::uint32_t>(op.Code) << 16));
-  if (!r.isEmpty()) Wrote(dst, r);
+  if (Transfer(Image(op.Src), op.SX, op.SY, op.W, op.H, Image(dst), op.DX, op.DY,
+               static_cast<std::int32_t>(static_cast<std::uint32_t>(op.Code) << 16), g_bands))
+    Rewrote(dst, g_bands);
   auto& made = g_runs[static_cast<std::size_t>(dst)].Made;
   if (made.size() >= kRunLimit) made.erase(made.begin(), made.begin() + kRunLimit / 2);
   made.push_back(op);
@@ -172,14 +220,18 @@ inline std::uint32_t Rop3(std::uint8_t code, std::uint32_t s, std::uint32_t d) {
 
 // Copies the w x h block at (sx, sy) of src to (dx, dy) of dst with the raster operation,
 // clipped to both pictures; overlapping copies within one picture behave as if through a buffer.
-QRect Transfer(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int dx, int dy, std::int32_t rop) {
+// Returns whether anything was copied; `changed` gets the runs of rows whose pixels it changed
+// (each as wide as the block), so a copy that leaves a picture as it was changes nothing.
+bool Transfer(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int dx, int dy, std::int32_t rop,
+              std::vector<QRect>& changed) {
+  changed.clear();
   long long i0 = std::max({0LL, -static_cast<long long>(sx), -static_cast<long long>(dx)});
   long long j0 = std::max({0LL, -static_cast<long long>(sy), -static_cast<long long>(dy)});
   long long i1 = std::min({static_cast<long long>(w), static_cast<long long>(src.width()) - sx,
                            static_cast<long long>(dst.width()) - dx});
   long long j1 = std::min({static_cast<long long>(h), static_cast<long long>(src.height()) - sy,
                            static_cast<long long>(dst.height()) - dy});
-  if (i0 >= i1 || j0 >= j1) return QRect();
+  if (i0 >= i1 || j0 >= j1) return false;
   const std::uint8_t code = static_cast<std::uint8_t>((static_cast<std::uint32_t>(rop) >> 16) & 0xFF);
   const int cw = static_cast<int>(i1 - i0), ch = static_cast<int>(j1 - j0);
   // Only a copy within one picture needs the block taken out first.
@@ -187,17 +239,31 @@ QRect Transfer(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int
   const QImage block = same ? src.copy(static_cast<int>(sx + i0), static_cast<int>(sy + j0), cw, ch) : QImage();
   const QImage& from = same ? block : src;
   const long long fx = same ? 0 : sx + i0, fy = same ? 0 : sy + j0;
+  const int left = static_cast<int>(dx + i0), top = static_cast<int>(dy + j0);
+  int run = -1;  // the first row of the current run of changed rows
   for (int j = 0; j < ch; ++j) {
     const auto* s = reinterpret_cast<const std::uint32_t*>(from.constScanLine(static_cast<int>(fy + j))) + fx;
-    auto* d = reinterpret_cast<std::uint32_t*>(dst.scanLine(static_cast<int>(dy + j0 + j))) + (dx + i0);
+    auto* d = reinterpret_cast<std::uint32_t*>(dst.scanLine(top + j)) + left;
+    std::uint32_t diff = 0;
+    auto put = [&](int i, std::uint32_t v) {
+      v |= 0xFF000000u;
+      diff |= v ^ d[i];
+      d[i] = v;
+    };
     switch (code) {  // the common operations get their own tight loops
-      case 0xCC: for (int i = 0; i < cw; ++i) d[i] = s[i] | 0xFF000000u; break;
-      case 0x88: for (int i = 0; i < cw; ++i) d[i] = (s[i] & d[i]) | 0xFF000000u; break;
-      case 0xEE: for (int i = 0; i < cw; ++i) d[i] = s[i] | d[i] | 0xFF000000u; break;
-      default: for (int i = 0; i < cw; ++i) d[i] = Rop3(code, s[i], d[i]) | 0xFF000000u; break;
+      case 0xCC: for (int i = 0; i < cw; ++i) put(i, s[i]); break;
+      case 0x88: for (int i = 0; i < cw; ++i) put(i, s[i] & d[i]); break;
+      case 0xEE: for (int i = 0; i < cw; ++i) put(i, s[i] | d[i]); break;
+      default: for (int i = 0; i < cw; ++i) put(i, Rop3(code, s[i], d[i])); break;
+    }
+    if (diff && run < 0) run = j;
+    if (!diff && run >= 0) {
+      changed.emplace_back(left, top + run, cw, j - run);
+      run = -1;
     }
   }
-  return QRect(static_cast<int>(dx + i0), static_cast<int>(dy + j0), cw, ch);
+  if (run >= 0) changed.emplace_back(left, top + run, cw, ch - run);
+  return true;
 }
 
 // A block transfer between two slots.
@@ -218,8 +284,7 @@ void Copy(int srcPic, int sx, int sy, int w, int h, int dstPic, int dx, int dy, 
   MakeHeld();
   const bool repeatable = (code == 0xCC || code == 0x88 || code == 0xEE) && srcPic != dstPic;
   if (!repeatable) {
-    const QRect r = Transfer(Image(srcPic), sx, sy, w, h, Image(dstPic), dx, dy, rop);
-    if (!r.isEmpty()) Wrote(dstPic, r);
+    if (Transfer(Image(srcPic), sx, sy, w, h, Image(dstPic), dx, dy, rop, g_bands)) Rewrote(dstPic, g_bands);
     runs.Made.clear();
     return;
   }
@@ -457,7 +522,7 @@ void StopGDIEngine() {
   g_runs.clear();
   PicCount = 0;
   g_boxes.assign(1, nullptr);
-  g_rewritten.assign(1, QRect());
+  g_rewritten.assign(1, {});
   g_shownKey.assign(1, 0);
   ViewportPic.Reset();
   ViewportDirty.Reset();
@@ -553,10 +618,16 @@ void FlipViewport(int ViewportNum) {
     const int h = Sum32(Sum32(d.Bottom, -static_cast<long long>(d.Top)), 1);
     if (box && Drawable(pic)) {
       QImage& surface = box->Surface();
-      if (surface.cacheKey() != g_shownKey[v]) g_rewritten[v] = QRect(0, 0, s.Width, s.Height);
+      std::vector<QRect>& rewritten = g_rewritten[v];
+      if (surface.cacheKey() != g_shownKey[v]) rewritten.assign(1, QRect(0, 0, s.Width, s.Height));
       const QRect presented(d.Left, d.Top, w, h);
-      const QRect changed = CopyChanged(Image(pic), surface, presented & g_rewritten[v]);
-      if (presented.contains(g_rewritten[v])) g_rewritten[v] = QRect();
+      QRegion changed;
+      for (const QRect& r : rewritten) {
+        const QRect c = CopyChanged(Image(pic), surface, presented & r);
+        if (!c.isEmpty()) changed += c;
+      }
+      // What lies partly outside the presented rectangle stays to be shown whole.
+      std::erase_if(rewritten, [&](const QRect& r) { return presented.contains(r); });
       g_shownKey[v] = surface.cacheKey();
       box->SetLastPresented(presented);
       if (!changed.isEmpty()) box->update(changed);
@@ -564,11 +635,11 @@ void FlipViewport(int ViewportNum) {
     d = DirtyExtent{};
   } else if (box && Drawable(pic) && bw > 0 && bh > 0) {
     QImage& surface = box->Surface();
-    if (surface.cacheKey() != g_shownKey[v] || !g_rewritten[v].isEmpty()) {
+    if (surface.cacheKey() != g_shownKey[v] || !g_rewritten[v].empty()) {
       QPainter p(&surface);
       p.drawImage(QRect(0, 0, bw, bh), Image(pic));
       p.end();
-      g_rewritten[v] = QRect();
+      g_rewritten[v].clear();
       g_shownKey[v] = surface.cacheKey();
       box->update();
     }

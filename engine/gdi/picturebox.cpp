@@ -21,8 +21,8 @@ QImage& PictureBox::Surface() {
 }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
-  // Only the part asked for: a presentation repaints just what it changed.
-  const QRect r = event->rect();
+  // Only the parts asked for: a presentation repaints just what it changed.
   QPainter p(this);
-  p.drawImage(r.topLeft(), Surface(), r);
+  const QImage& surface = Surface();
+  for (const QRect& r : event->region()) p.drawImage(r.topLeft(), surface, r);
 }

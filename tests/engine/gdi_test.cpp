@@ -577,3 +577,80 @@ TEST_F(Gdi, APresentationRepaintsOnlyWhatItChanged) {
   EXPECT_EQ(box.LastPresented(), QRect(0, 0, 101, 81));
   box.removeEventFilter(&painted);
 }
+
+// Indicator squares spread over a board, strobed and then wiped by copying the board again:
+// after every presentation the box shows exactly what the back buffer holds, and it repaints
+// only around the squares, never the board between them.
+TEST_F(Gdi, SpreadSquaresArePresentedExactlyAndRepaintedAlone) {
+  Start(0);
+  const int W = 210, H = 140, S = 12;
+  box.resize(W, H);
+  box.show();
+  const int v = NewViewport(&box, W, H);
+  const int back = ViewportPic(v);
+  // A board whose pixels all differ, a ring-shaped mask and its shading, and the tint buffer.
+  QImage board(W, H, QImage::Format_RGB32), ring(S, S, QImage::Format_RGB32), shade(S, S, QImage::Format_RGB32);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) board.setPixel(x, y, qRgb(x, y, (x * 7 + y * 3) & 255));
+  for (int y = 0; y < S; ++y)
+    for (int x = 0; x < S; ++x) {
+      const int d = std::min(std::min(x, y), std::min(S - 1 - x, S - 1 - y));
+      ring.setPixel(x, y, d < 3 ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+      shade.setPixel(x, y, d == 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    }
+  auto slot = [&](const QImage& img) {
+    const int n = NewPicNum();
+    CreateWorkspace(n, img.width(), img.height());
+    *PicImage(n) = img;
+    return n;
+  };
+  const int boardPic = slot(board), maskPic = slot(ring), basePic = slot(shade), tint = slot(shade);
+  const QPoint squares[] = {{3, 3}, {15, 3}, {190, 20}, {100, 120}, {27, 3}};
+
+  struct Painted : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+  } painted;
+  // What the squares cover, and the part of their bounding rectangle they leave alone.
+  QRegion around;
+  for (const QPoint& at : squares) around += QRect(at, QSize(S, S));
+  const QRegion between = QRegion(around.boundingRect()) - around;
+
+  auto present = [&](const QImage& want, const char* what, int frame) {
+    painted.region = QRegion();
+    FlipViewport(v);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(box.Surface(), want) << what << " " << frame;
+    EXPECT_FALSE(painted.region.intersects(between)) << what << " " << frame;
+  };
+  BlitPic(boardPic, 0, 0, W, H, back, 0, 0, SRCCOPY);
+  FlipViewport(v);
+  QCoreApplication::processEvents();
+  box.installEventFilter(&painted);
+  for (int frame = 0; frame < 6; ++frame) {
+    const int r = 40 * frame + 15, g = 255 - 30 * frame, b = 90;
+    const std::uint32_t colour = RGB(r, g, b);
+    FillPic(tint, colour);
+    BlitPic(basePic, 0, 0, S, S, tint, 0, 0, SRCAND);
+    QImage want = board.copy();
+    for (const QPoint& at : squares) {
+      BlitMasked(tint, 0, 0, S, S, maskPic, 0, 0, back, at.x(), at.y());
+      for (int y = 0; y < S; ++y)
+        for (int x = 0; x < S; ++x) {
+          const QRgb lit = (qRgb(r, g, b) & shade.pixel(x, y)) | 0xFF000000u;
+          const QRgb under = want.pixel(at.x() + x, at.y() + y);
+          want.setPixel(at.x() + x, at.y() + y, (under & ring.pixel(x, y)) | lit);
+        }
+    }
+    present(want, "strobed", frame);
+    EXPECT_FALSE(painted.region.isEmpty()) << frame;
+    // The next pass copies the board again: the same copy as before, so it wipes the squares.
+    BlitPic(boardPic, 0, 0, W, H, back, 0, 0, SRCCOPY);
+    present(board, "wiped", frame);
+    EXPECT_FALSE(painted.region.isEmpty()) << frame;
+  }
+  box.removeEventFilter(&painted);
+}
