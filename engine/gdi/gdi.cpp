@@ -184,9 +184,11 @@ void MakeHeld() {
   const int dst = g_holding;
   g_holding = -1;
   CopyRuns& runs = g_runs[static_cast<std::size_t>(dst)];
-  const std::vector<CopyOp> held = std::move(runs.Held);
+  static std::vector<CopyOp> held;  // swapped, so neither list gives up its room
+  held.swap(runs.Held);
   runs.Held.clear();
   for (const CopyOp& op : held) Make(dst, op);
+  held.clear();
 }
 
 // Any write but a copy: the picture's runs start again from here.
@@ -240,21 +242,42 @@ bool Transfer(const QImage& src, int sx, int sy, int w, int h, QImage& dst, int 
   const QImage& from = same ? block : src;
   const long long fx = same ? 0 : sx + i0, fy = same ? 0 : sy + j0;
   const int left = static_cast<int>(dx + i0), top = static_cast<int>(dy + j0);
+  const qsizetype sstride = from.bytesPerLine(), dstride = dst.bytesPerLine();
+  const uchar* const sbits = from.constBits() + sstride * fy + 4 * fx;
+  uchar* const dbits = dst.bits() + dstride * top + 4LL * left;
   int run = -1;  // the first row of the current run of changed rows
   for (int j = 0; j < ch; ++j) {
-    const auto* s = reinterpret_cast<const std::uint32_t*>(from.constScanLine(static_cast<int>(fy + j))) + fx;
-    auto* d = reinterpret_cast<std::uint32_t*>(dst.scanLine(top + j)) + left;
+    // Distinct pictures (or the block taken out), so the rows never overlap.
+    const std::uint32_t* __restrict s = reinterpret_cast<const std::uint32_t*>(sbits + sstride * j);
+    std::uint32_t* __restrict d = reinterpret_cast<std::uint32_t*>(dbits + dstride * j);
     std::uint32_t diff = 0;
-    auto put = [&](int i, std::uint32_t v) {
-      v |= 0xFF000000u;
-      diff |= v ^ d[i];
-      d[i] = v;
-    };
     switch (code) {  // the common operations get their own tight loops
-      case 0xCC: for (int i = 0; i < cw; ++i) put(i, s[i]); break;
-      case 0x88: for (int i = 0; i < cw; ++i) put(i, s[i] & d[i]); break;
-      case 0xEE: for (int i = 0; i < cw; ++i) put(i, s[i] | d[i]); break;
-      default: for (int i = 0; i < cw; ++i) put(i, Rop3(code, s[i], d[i])); break;
+      case 0xCC:  // a row already as the source is left alone (its pixels' unused bytes too)
+        if (std::memcmp(s, d, 4 * static_cast<std::size_t>(cw)) == 0) break;
+        diff = 1;
+        for (int i = 0; i < cw; ++i) d[i] = s[i] | 0xFF000000u;
+        break;
+      case 0x88:
+        for (int i = 0; i < cw; ++i) {
+          const std::uint32_t v = (s[i] & d[i]) | 0xFF000000u;
+          diff |= v ^ d[i];
+          d[i] = v;
+        }
+        break;
+      case 0xEE:
+        for (int i = 0; i < cw; ++i) {
+          const std::uint32_t v = s[i] | d[i] | 0xFF000000u;
+          diff |= v ^ d[i];
+          d[i] = v;
+        }
+        break;
+      default:
+        for (int i = 0; i < cw; ++i) {
+          const std::uint32_t v = Rop3(code, s[i], d[i]) | 0xFF000000u;
+          diff |= v ^ d[i];
+          d[i] = v;
+        }
+        break;
     }
     if (diff && run < 0) run = j;
     if (!diff && run >= 0) {
