@@ -16,6 +16,7 @@
 #include <filesystem>
 
 #include "app/appstate.h"
+#include "app/drawing.h"
 #include "app/frmmain.h"
 #include "app/frmnewgame.h"
 #include "app/gamecommands.h"
@@ -54,6 +55,9 @@ void Start() {
   ResetGameState();
   ResetSharedState();
   ResetAppState();
+  // The squares' last repaint, 0 at the program's start: the engine clock starts again with
+  // each run here, so a time left from an earlier run would keep the squares from strobing.
+  LastDraw = 0;
   StartUp();
   EnterFirstTitle();
 }
