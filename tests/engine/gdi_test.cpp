@@ -542,6 +542,17 @@ TEST_F(Gdi, RepeatedDrawingIsPresentedAsDrawn) {
   }
 }
 
+namespace {
+// Gathers the region of every paint event a widget gets, as an event filter on it.
+struct PaintedRegion : QObject {
+  QRegion region;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+    return false;
+  }
+};
+}  // namespace
+
 // A presentation asks the box to repaint only what it changed: nothing when the same
 // picture is drawn again, the changed pixels' rectangle otherwise.
 TEST_F(Gdi, APresentationRepaintsOnlyWhatItChanged) {
@@ -555,13 +566,7 @@ TEST_F(Gdi, APresentationRepaintsOnlyWhatItChanged) {
   BlitPic(picture, 0, 0, 100, 80, back, 0, 0, SRCCOPY);
   FlipViewport(v);
   QCoreApplication::processEvents();
-  struct Painted : QObject {
-    QRegion region;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
-      return false;
-    }
-  } painted;
+  PaintedRegion painted;
   box.installEventFilter(&painted);
   for (int pass = 0; pass < 3; ++pass) {
     BlitPic(picture, 0, 0, 100, 80, back, 0, 0, SRCCOPY);
@@ -607,13 +612,7 @@ TEST_F(Gdi, SpreadSquaresArePresentedExactlyAndRepaintedAlone) {
   const int boardPic = slot(board), maskPic = slot(ring), basePic = slot(shade), tint = slot(shade);
   const QPoint squares[] = {{3, 3}, {15, 3}, {190, 20}, {100, 120}, {27, 3}};
 
-  struct Painted : QObject {
-    QRegion region;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
-      return false;
-    }
-  } painted;
+  PaintedRegion painted;
   // What the squares cover, and the part of their bounding rectangle they leave alone.
   QRegion around;
   for (const QPoint& at : squares) around += QRect(at, QSize(S, S));
