@@ -165,10 +165,7 @@ TEST_F(ClientTest, LostLinkIsAnnouncedAndEmptiesTheTables) {
 }
 
 TEST_F(ClientTest, AFailedConnectionIsLoggedAndLeavesTheWindowOpen) {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  const int port = probe.serverPort();
-  probe.close();
+  const int port = nettest::UnusedPort();
   NetMode = 3;
   MyName = "Bob";
   HostAddress = "127.0.0.1";
@@ -189,10 +186,7 @@ TEST_F(ClientTest, AFailedConnectionIsLoggedAndLeavesTheWindowOpen) {
 // Paused, then Connect, a failed connection and Exit NetPlay: the game can move again and
 // its pause button is back, as a game with computers shows it.
 TEST_F(ClientTest, LeavingNetPlayShowsThePauseButtonAgain) {
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  const int port = probe.serverPort();
-  probe.close();
+  const int port = nettest::UnusedPort();
   PlayerType(1) = PlayerBalanced;
   GamePaused = true;
   shell_.pause = true;

@@ -235,10 +235,7 @@ TEST_F(EndToEnd, LeavingNetPlayGivesThePauseButtonBack) {
   ASSERT_TRUE(f().cmdPause->isVisibleTo(&f()));
   f().cmdPause_Click();
   ASSERT_TRUE(GamePaused);
-  QTcpServer probe;
-  probe.listen(QHostAddress::LocalHost, 0);
-  const int port = probe.serverPort();
-  probe.close();
+  const int port = nettest::UnusedPort();
   NetMode = 3;
   MyName = "Bob";
   HostAddress = "127.0.0.1";

@@ -18,14 +18,7 @@ using nettest::S;
 using nettest::WaitFor;
 using nettest::Z;
 
-class HostTest : public nettest::NetTest {
- protected:
-  // Everything a peer got after its own joining, in order.
-  static std::vector<std::string> After(Peer& p, std::size_t from) {
-    auto m = p.Messages();
-    return std::vector<std::string>(m.begin() + static_cast<long>(std::min(from, m.size())), m.end());
-  }
-};
+class HostTest : public nettest::NetTest {};
 
 TEST_F(HostTest, OpensListeningWithItsOwnEntryAndSeatLabels) {
   shell_.settings["ChatTop"] = "1500";
@@ -125,7 +118,6 @@ TEST_F(HostTest, OnlyTheHolderOfTheSeatToMoveIsHeard) {
   const int port = Host("Ann");
   auto bob = Join(port, "Bob", 1);
   auto cyd = Join(port, "Cyd", 2);
-  const std::string marker = "GMSG}case done";
   const std::string gupm = "GUPM}5" + S + "6" + S + "7" + S + "8";
   int drops = 0;
   for (const auto& c : cases) {
@@ -143,20 +135,9 @@ TEST_F(HostTest, OnlyTheHolderOfTheSeatToMoveIsHeard) {
     ProcessGameQ();
     EXPECT_EQ(GameQCount, 0);
     EXPECT_EQ(MoveFromX, c.accepted ? 5 : 0);
-    // Whatever the host sent before this marker reaches every client before it.
-    ChatForm().SendToAll(marker, 0);
-    auto seen = [&](Peer& p, std::size_t from) {
-      WaitFor([&] {
-        auto m = After(p, from);
-        return std::find(m.begin(), m.end(), marker) != m.end();
-      });
-      auto m = After(p, from);
-      m.erase(std::find(m.begin(), m.end(), marker), m.end());
-      return m;
-    };
-    const auto toCyd = seen(*cyd, c0);
+    const auto toCyd = Flushed(*cyd, c0);
     EXPECT_EQ(std::count(toCyd.begin(), toCyd.end(), gupm), c.accepted ? 1 : 0);
-    const auto toBob = seen(*bob, b0);
+    const auto toBob = Flushed(*bob, b0);
     EXPECT_EQ(std::count(toBob.begin(), toBob.end(), gupm), 0);
     // Refused: Bob is caught up again, with the game as the host has it.
     const bool caughtUp = std::any_of(toBob.begin(), toBob.end(), [](const std::string& m) {

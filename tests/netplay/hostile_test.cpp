@@ -42,23 +42,6 @@ struct HostileRow {
 
 class HostileTest : public nettest::NetTest {
  protected:
-  static std::vector<std::string> After(Peer& p, std::size_t from) {
-    auto m = p.Messages();
-    return std::vector<std::string>(m.begin() + static_cast<long>(std::min(from, m.size())), m.end());
-  }
-  // Messages the host sent `p` from `from` on, up to a marker sent to all now.
-  static std::vector<std::string> Flushed(Peer& p, std::size_t from) {
-    static int n = 0;
-    const std::string marker = "GMSG}flushed " + std::to_string(++n);
-    ChatForm().SendToAll(marker, 0);
-    WaitFor([&] {
-      auto m = After(p, from);
-      return std::find(m.begin(), m.end(), marker) != m.end();
-    });
-    auto m = After(p, from);
-    m.erase(std::find(m.begin(), m.end(), marker), m.end());
-    return m;
-  }
   // The frame loop's passes, until the queue is empty.
   static void TakeQueue() {
     for (int i = 0; i < 10000 && GameQCount > 0; ++i) ProcessGameQ();

@@ -116,6 +116,36 @@ class Peer {
   std::string got_;
 };
 
+// Everything a peer got from its `from`-th message on, in order.
+inline std::vector<std::string> After(Peer& p, std::size_t from) {
+  const std::vector<std::string> m = p.Messages();
+  return std::vector<std::string>(m.begin() + static_cast<long>(std::min(from, m.size())), m.end());
+}
+
+// What the host sent `p` from its `from`-th message on, up to a marker it sends to all now:
+// whatever the host sent before the marker reaches every client before it.
+inline std::vector<std::string> Flushed(Peer& p, std::size_t from) {
+  static int n = 0;
+  const std::string marker = "GMSG}flushed " + std::to_string(++n);
+  ChatForm().SendToAll(marker, 0);
+  WaitFor([&] {
+    const auto m = After(p, from);
+    return std::find(m.begin(), m.end(), marker) != m.end();
+  });
+  auto m = After(p, from);
+  m.erase(std::find(m.begin(), m.end(), marker), m.end());
+  return m;
+}
+
+// A port of this machine that nothing listens on, so a connection to it is refused.
+inline int UnusedPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  const int port = probe.serverPort();
+  probe.close();
+  return port;
+}
+
 // Records the up-calls NetPlay makes into the shell.
 class RecordingShell : public ShellServices {
  public:
