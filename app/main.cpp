@@ -5,6 +5,7 @@
 #include "platform/toolkit.h"
 
 int main(int argc, char** argv) {
+  plat::PrepareToolkit();
   QApplication app(argc, argv);
   plat::InstallToolkit();
   // The command line after the program's own name, as one text of file-system bytes (the

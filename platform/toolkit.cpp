@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <cstdlib>
 
 #include "platform/msgbox.h"
 #include "platform/qtext.h"
@@ -36,6 +37,14 @@ int ShowBox(const std::string& prompt, int style, const std::string& title) {
   }
 }
 }  // namespace
+
+void PrepareToolkit() {
+  // The X backing store sends repaints through the connection itself: the shared-memory way
+  // syncs with the server before every repaint of an area it sent last, a round trip (and
+  // two wake-ups) for each of the squares' 20 strobes a second, where a few squares' pixels
+  // cost less to send. A choice made already in the environment stays.
+  ::setenv("QT_XCB_NO_MITSHM", "1", 0);
+}
 
 void InstallToolkit() {
   SetMsgBoxHandler(ShowBox);

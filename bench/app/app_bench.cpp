@@ -6,6 +6,7 @@
 // - ShutDown: from the closed window to the process end (which is left out here).
 // Offscreen unless QT_QPA_PLATFORM asks for a real display.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include "engine/games/games.h"
 #include "engine/gdi/gdi.h"
 #include "platform/archive.h"
+#include "platform/toolkit.h"
 #include "platform/windowwait.h"
 #include "rules/shared.h"
 #include "rules/shell.h"
@@ -39,6 +41,11 @@ double ProcessCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+long Wakeups() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_nvcsw;
 }
 double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -92,8 +99,10 @@ void StartToTitle(benchmark::State& state) {
 void IdlePasses(benchmark::State& state) {
   for (int i = 0; i < 50; ++i) RunPass();  // the first passes settle the window
   const double cpu0 = ProcessCpuSeconds(), wall0 = WallSeconds();
+  const long wake0 = Wakeups();
   for (auto _ : state) RunPass();
   const double cpu = ProcessCpuSeconds() - cpu0, wall = WallSeconds() - wall0;
+  state.counters["waits_per_pass"] = static_cast<double>(Wakeups() - wake0) / static_cast<double>(state.iterations());
   state.counters["cpu_pct"] = wall > 0 ? 100.0 * cpu / wall : 0.0;
   state.counters["cpu_us_per_pass"] = 1e6 * cpu / static_cast<double>(state.iterations());
 }
@@ -142,6 +151,7 @@ BENCHMARK(Exit)->Unit(benchmark::kMillisecond)->Iterations(20);
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::setenv("OSTREVALE_HOME", Folder().path.c_str(), 1);
+  plat::PrepareToolkit();
   QApplication app(argc, argv);
   SetSettingsFile(Folder().path + "settings.ini");
   // ShutDown's last step returns here instead of ending the process.

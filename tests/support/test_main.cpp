@@ -12,6 +12,7 @@
 
 #include "platform/apppath.h"
 #include "platform/clock.h"
+#include "platform/toolkit.h"
 #include "platform/desktop.h"
 #include "platform/errorlog.h"
 #include "platform/msgbox.h"
@@ -148,6 +149,7 @@ int main(int argc, char** argv) {
   ::setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
   ovtest::g_processRoot = root;
 
+  plat::PrepareToolkit();  // the window system as the program starts it
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::UnitTest::GetInstance()->listeners().Append(new ovtest::FreshState);
