@@ -2,9 +2,11 @@
 
 #include "app/appstate.h"
 #include "app/states.h"
+#include "platform/memory.h"
 #include "platform/toolkit.h"
 
 int main(int argc, char** argv) {
+  plat::PrepareMemory();
   plat::PrepareToolkit();
   QApplication app(argc, argv);
   plat::InstallToolkit();

@@ -26,6 +26,7 @@
 #include "engine/games/games.h"
 #include "engine/gdi/gdi.h"
 #include "platform/archive.h"
+#include "platform/memory.h"
 #include "platform/toolkit.h"
 #include "platform/windowwait.h"
 #include "rules/shared.h"
@@ -151,6 +152,7 @@ BENCHMARK(Exit)->Unit(benchmark::kMillisecond)->Iterations(20);
 int main(int argc, char** argv) {
   if (!std::getenv("QT_QPA_PLATFORM")) ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
   ::setenv("OSTREVALE_HOME", Folder().path.c_str(), 1);
+  plat::PrepareMemory();
   plat::PrepareToolkit();
   QApplication app(argc, argv);
   SetSettingsFile(Folder().path + "settings.ini");
