@@ -653,7 +653,7 @@ void FlipViewport(int ViewportNum) {
       std::erase_if(rewritten, [&](const QRect& r) { return presented.contains(r); });
       g_shownKey[v] = surface.cacheKey();
       box->SetLastPresented(presented);
-      if (!changed.isEmpty()) box->update(changed);
+      if (!changed.isEmpty()) box->Show(changed);
     }
     d = DirtyExtent{};
   } else if (box && Drawable(pic) && bw > 0 && bh > 0) {

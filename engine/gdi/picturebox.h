@@ -4,6 +4,7 @@
 // and may subclass it for mouse handling.
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 class PictureBox : public QWidget {
@@ -14,6 +15,8 @@ class PictureBox : public QWidget {
   // The rectangle of the box's surface changed by the last presentation.
   QRect LastPresented() const { return lastPresented_; }
   void SetLastPresented(const QRect& r) { lastPresented_ = r; }
+  // Puts `region` of the surface on the screen now (where it cannot, it asks for a repaint).
+  void Show(const QRegion& region);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

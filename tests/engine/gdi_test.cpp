@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QImage>
-#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QRegion>
+#include <QScreen>
+#include <QTest>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -543,22 +547,37 @@ TEST_F(Gdi, RepeatedDrawingIsPresentedAsDrawn) {
 }
 
 namespace {
-// Gathers the region of every paint event a widget gets, as an event filter on it.
-struct PaintedRegion : QObject {
-  QRegion region;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
-    return false;
+// A colour none of these pictures holds.
+const QRgb kPoison = qRgb(255, 0, 255);
+
+// What the window system was last sent for the box's window.
+QImage OnScreen(QWidget& w) {
+  return w.screen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Paints the box's window over in kPoison, behind the box's back: whatever a presentation
+// sends afterwards shows, and whatever it leaves alone stays poison.
+void Poison(QWidget& w) {
+  QBackingStore* store = w.backingStore();
+  const QRegion all(w.rect());
+  store->beginPaint(all);
+  {
+    QPainter p(store->paintDevice());
+    p.fillRect(w.rect(), QColor(kPoison));
   }
-};
+  store->endPaint();
+  store->flush(all);
+  ASSERT_EQ(OnScreen(w).pixel(0, 0), kPoison);
+}
 }  // namespace
 
-// A presentation asks the box to repaint only what it changed: nothing when the same
-// picture is drawn again, the changed pixels' rectangle otherwise.
-TEST_F(Gdi, APresentationRepaintsOnlyWhatItChanged) {
+// A presentation sends only what it changed: nothing when the same picture is drawn again,
+// the changed pixels otherwise.
+TEST_F(Gdi, APresentationSendsOnlyWhatItChanged) {
   Start(0);
   box.resize(100, 80);
   box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
   const int v = NewViewport(&box, 100, 80);
   const int back = ViewportPic(v);
   const int picture = Solid(100, 80, qRgb(1, 2, 3));
@@ -566,31 +585,35 @@ TEST_F(Gdi, APresentationRepaintsOnlyWhatItChanged) {
   BlitPic(picture, 0, 0, 100, 80, back, 0, 0, SRCCOPY);
   FlipViewport(v);
   QCoreApplication::processEvents();
-  PaintedRegion painted;
-  box.installEventFilter(&painted);
+  EXPECT_EQ(OnScreen(box).pixel(50, 40), qRgb(1, 2, 3));
+  Poison(box);
   for (int pass = 0; pass < 3; ++pass) {
     BlitPic(picture, 0, 0, 100, 80, back, 0, 0, SRCCOPY);
     FlipViewport(v);
     QCoreApplication::processEvents();
   }
-  EXPECT_TRUE(painted.region.isEmpty()) << painted.region.boundingRect().x();
+  QImage want(100, 80, QImage::Format_RGB32);
+  want.fill(kPoison);
+  EXPECT_EQ(OnScreen(box), want);
   BlitPic(picture, 0, 0, 100, 80, back, 0, 0, SRCCOPY);
   BlitPic(dot, 0, 0, 3, 2, back, 40, 30, SRCCOPY);
   FlipViewport(v);
   QCoreApplication::processEvents();
-  EXPECT_EQ(painted.region.boundingRect(), QRect(40, 30, 3, 2));
+  for (int y = 30; y < 32; ++y)
+    for (int x = 40; x < 43; ++x) want.setPixel(x, y, qRgb(200, 100, 50));
+  EXPECT_EQ(OnScreen(box), want);
   EXPECT_EQ(box.LastPresented(), QRect(0, 0, 101, 81));
-  box.removeEventFilter(&painted);
 }
 
 // Indicator squares spread over a board, strobed and then wiped by copying the board again:
-// after every presentation the box shows exactly what the back buffer holds, and it repaints
-// only around the squares, never the board between them.
-TEST_F(Gdi, SpreadSquaresArePresentedExactlyAndRepaintedAlone) {
+// after every presentation the screen shows every pixel that changed as the back buffer holds
+// it, and the board between the squares is never sent again.
+TEST_F(Gdi, SpreadSquaresArePresentedExactlyAndSentAlone) {
   Start(0);
   const int W = 210, H = 140, S = 12;
   box.resize(W, H);
   box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
   const int v = NewViewport(&box, W, H);
   const int back = ViewportPic(v);
   // A board whose pixels all differ, a ring-shaped mask and its shading, and the tint buffer.
@@ -611,24 +634,30 @@ TEST_F(Gdi, SpreadSquaresArePresentedExactlyAndRepaintedAlone) {
   };
   const int boardPic = slot(board), maskPic = slot(ring), basePic = slot(shade), tint = slot(shade);
   const QPoint squares[] = {{3, 3}, {15, 3}, {190, 20}, {100, 120}, {27, 3}};
-
-  PaintedRegion painted;
-  // What the squares cover, and the part of their bounding rectangle they leave alone.
   QRegion around;
   for (const QPoint& at : squares) around += QRect(at, QSize(S, S));
-  const QRegion between = QRegion(around.boundingRect()) - around;
 
+  QImage shown = board;
   auto present = [&](const QImage& want, const char* what, int frame) {
-    painted.region = QRegion();
+    Poison(box);
     FlipViewport(v);
     QCoreApplication::processEvents();
     ASSERT_EQ(box.Surface(), want) << what << " " << frame;
-    EXPECT_FALSE(painted.region.intersects(between)) << what << " " << frame;
+    const QImage screen = OnScreen(box);
+    int sent = 0;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) {
+        const QRgb got = screen.pixel(x, y);
+        if (want.pixel(x, y) != shown.pixel(x, y)) ASSERT_EQ(got, want.pixel(x, y)) << what << frame << " at " << x << "," << y;
+        if (!around.contains(QPoint(x, y))) ASSERT_EQ(got, kPoison) << what << frame << " at " << x << "," << y;
+        sent += got != kPoison;
+      }
+    EXPECT_GT(sent, 0) << what << " " << frame;
+    shown = want;
   };
   BlitPic(boardPic, 0, 0, W, H, back, 0, 0, SRCCOPY);
   FlipViewport(v);
   QCoreApplication::processEvents();
-  box.installEventFilter(&painted);
   for (int frame = 0; frame < 6; ++frame) {
     const int r = 40 * frame + 15, g = 255 - 30 * frame, b = 90;
     const std::uint32_t colour = RGB(r, g, b);
@@ -645,11 +674,8 @@ TEST_F(Gdi, SpreadSquaresArePresentedExactlyAndRepaintedAlone) {
         }
     }
     present(want, "strobed", frame);
-    EXPECT_FALSE(painted.region.isEmpty()) << frame;
     // The next pass copies the board again: the same copy as before, so it wipes the squares.
     BlitPic(boardPic, 0, 0, W, H, back, 0, 0, SRCCOPY);
     present(board, "wiped", frame);
-    EXPECT_FALSE(painted.region.isEmpty()) << frame;
   }
-  box.removeEventFilter(&painted);
 }
