@@ -127,6 +127,7 @@ void IdleBoard(benchmark::State& state) {
   frmNewGame::SetScript({});
   if (GameState != StatePickPiece) state.SkipWithError("no game to wait in");
   IdlePasses(state);
+  state.counters["squares"] = IndicatorSquareCount;  // the dealt game decides how many strobe
   Stop();
 }
 
