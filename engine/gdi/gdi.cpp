@@ -58,7 +58,7 @@ struct CopyOp {
 };
 struct CopyRuns {
   std::vector<CopyOp> Made;  // in order, since the picture was last otherwise written
-  std::vector<CopyOp> Held;  // a repeat of the end of Made, not yet made
+  std::vector<CopyOp> Held;  // a repeat of a run of Made, not yet made
   std::size_t Next = 0;      // the entry of Made the held repeat goes on with
 };
 constexpr std::size_t kRunLimit = 64;
@@ -178,12 +178,32 @@ void Make(int dst, const CopyOp& op) {
   made.push_back(op);
 }
 
+// Whether two copies' target blocks share a pixel (unclipped, so a shared pixel may lie
+// outside the picture: the answer errs towards yes).
+bool SharePixels(const CopyOp& a, const CopyOp& b) {
+  auto meet = [](long long p, long long n, long long q, long long m) {
+    return n > 0 && m > 0 && p < q + m && q < p + n;
+  };
+  return meet(a.DX, a.W, b.DX, b.W) && meet(a.DY, a.H, b.DY, b.H);
+}
+
 // The held repeat is made after all: something else is about to read or write a picture.
 void MakeHeld() {
   if (g_holding < 0) return;
   const int dst = g_holding;
   g_holding = -1;
   CopyRuns& runs = g_runs[static_cast<std::size_t>(dst)];
+  // A run of these copies made again onto its own result changes nothing (per pixel it is
+  // (x & a) | b, which gives the same the second time), so the repeat matters only where a
+  // copy made after the run wrote too: a hint held over a board whose squares strobe elsewhere
+  // is not copied again with each strobe.
+  bool matters = false;
+  for (std::size_t j = runs.Next; j < runs.Made.size() && !matters; ++j)
+    for (const CopyOp& op : runs.Held) matters = matters || SharePixels(op, runs.Made[j]);
+  if (!matters) {
+    runs.Held.clear();
+    return;
+  }
   static std::vector<CopyOp> held;  // swapped, so neither list gives up its room
   held.swap(runs.Held);
   runs.Held.clear();
