@@ -12,7 +12,7 @@ constexpr std::size_t kReserve = std::size_t{24} << 20;  // the pictures and a w
 }  // namespace
 
 bool PrepareMemory() {
-  // Blocks up to 32 MB (the most it takes) come from the heap rather than a mapping each, and
+  // Blocks up to 32 MB (the most the allocator allows) come from the heap rather than a mapping each, and
   // the heap's free top stays with the process (the dynamic defaults would move both as
   // pictures come and go).
   if (mallopt(M_MMAP_THRESHOLD, 32 << 20) != 1 || mallopt(M_TRIM_THRESHOLD, 128 << 20) != 1) return false;

@@ -1,8 +1,8 @@
 #include "engine/gdi/picturebox.h"
 
+#include <QBackingStore>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QBackingStore>
 #include <QWindow>
 #include <cstring>
 

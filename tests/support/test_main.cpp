@@ -12,10 +12,10 @@
 
 #include "platform/apppath.h"
 #include "platform/clock.h"
-#include "platform/toolkit.h"
 #include "platform/desktop.h"
 #include "platform/errorlog.h"
 #include "platform/msgbox.h"
+#include "platform/toolkit.h"
 #include "tests/support/testenv.h"
 
 namespace fs = std::filesystem;
