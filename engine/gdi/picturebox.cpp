@@ -4,11 +4,17 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
-#include <cstring>
+#include <cstdint>
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
+
+namespace {
+bool HoldsOpaquePixelsAsIs(QImage::Format f) {
+  return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
+}
+}  // namespace
 
 QImage& PictureBox::Surface() {
   if (surface_.size() != size()) {
@@ -52,13 +58,20 @@ void PictureBox::Show(const QRegion& region) {
   store->beginPaint(at);
   QPaintDevice* device = store->paintDevice();
   QImage* image = device && device->devType() == QInternal::Image ? static_cast<QImage*>(device) : nullptr;
-  if (image && image->format() == surface.format() && image->devicePixelRatio() == 1.0) {
+  if (image && surface.format() == QImage::Format_RGB32 && HoldsOpaquePixelsAsIs(image->format()) &&
+      image->devicePixelRatio() == 1.0) {
+    // An opaque window's store is often kept with alpha (X11 keeps it premultiplied), and an
+    // opaque pixel has the same bytes in all three formats once its alpha is full.
+    const qsizetype stride = image->bytesPerLine();
+    uchar* bits = image->bits();
     for (const QRect& r : shown) {
       const QRect d = r.translated(offset) & image->rect();
-      for (int y = d.top(); y <= d.bottom(); ++y)
-        std::memcpy(image->scanLine(y) + 4LL * d.left(),
-                    surface.constScanLine(y - offset.y()) + 4LL * (d.left() - offset.x()),
-                    4 * static_cast<std::size_t>(d.width()));
+      for (int y = d.top(); y <= d.bottom(); ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(surface.constScanLine(y - offset.y())) +
+                           (d.left() - offset.x());
+        auto* to = reinterpret_cast<std::uint32_t*>(bits + y * stride) + d.left();
+        for (int i = 0; i < d.width(); ++i) to[i] = from[i] | 0xFF000000u;
+      }
     }
   } else if (device) {
     QPainter p(device);

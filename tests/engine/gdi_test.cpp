@@ -648,8 +648,12 @@ TEST_F(Gdi, SpreadSquaresArePresentedExactlyAndSentAlone) {
     for (int y = 0; y < H; ++y)
       for (int x = 0; x < W; ++x) {
         const QRgb got = screen.pixel(x, y);
-        if (want.pixel(x, y) != shown.pixel(x, y)) ASSERT_EQ(got, want.pixel(x, y)) << what << frame << " at " << x << "," << y;
-        if (!around.contains(QPoint(x, y))) ASSERT_EQ(got, kPoison) << what << frame << " at " << x << "," << y;
+        if (want.pixel(x, y) != shown.pixel(x, y)) {
+          ASSERT_EQ(got, want.pixel(x, y)) << what << frame << " at " << x << "," << y;
+        }
+        if (!around.contains(QPoint(x, y))) {
+          ASSERT_EQ(got, kPoison) << what << frame << " at " << x << "," << y;
+        }
         sent += got != kPoison;
       }
     EXPECT_GT(sent, 0) << what << " " << frame;
