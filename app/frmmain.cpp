@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QDeadlineTimer>
-#include <QThread>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -279,11 +279,13 @@ void frmMain::SettleOuterGeometry() {
   // A window manager puts the window into its frame before the window is first exposed.
   // Only window-system events run meanwhile, never input, and for two seconds at most.
   if (w && QGuiApplication::platformName() != QLatin1String("offscreen")) {
+    // The expose itself ends the wait; the timer only wakes it to look at the deadline.
     QDeadlineTimer deadline(2000);
-    while (!w->isExposed() && !deadline.hasExpired()) {
-      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-      QThread::msleep(5);
-    }
+    QTimer tick;
+    tick.start(10);
+    while (!w->isExposed() && !deadline.hasExpired())
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    tick.stop();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
   }
   ApplyPendingOuterGeometry();

@@ -58,8 +58,11 @@ const ovtest::WorkFolder& Folder() {
 }
 
 // A program folder with the pack, as after installation, and the run's first-start state.
+// The pack is copied in once: copying its 5 MB is no part of a start.
 void Start() {
-  fs::copy_file(OV_PACK_PATH, Folder().path + "r.cpd", fs::copy_options::overwrite_existing);
+  static const bool installed =
+      fs::copy_file(OV_PACK_PATH, Folder().path + "r.cpd", fs::copy_options::overwrite_existing);
+  (void)installed;
   ResetGameState();
   ResetSharedState();
   ResetAppState();
