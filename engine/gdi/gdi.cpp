@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "engine/games/games.h"
+#include "engine/gdi/bitmapfile.h"
 #include "engine/gdi/picturebox.h"
 #include "platform/errors.h"
 #include "platform/files.h"
@@ -474,7 +475,7 @@ void LoadPic(int PicNum, const std::string& FileName) {
   const QString qname = QFile::decodeName(QByteArray::fromStdString(FileName));
   if (!plat::FileExists(FileName)) Raise(ErrFileNotFound, "File not found: " + FileName);
   QImage picture;
-  {
+  if (!ReadPlainBitmap(FileName, picture)) {
     QImageReader reader(qname);
     reader.setDecideFormatFromContent(true);
     picture = reader.read();
@@ -496,7 +497,7 @@ void LoadPic(int PicNum, const std::string& FileName) {
 
   // The file read as a bitmap must be one, whatever the picture loader made of it.
   QImage bitmap;
-  {
+  if (!ReadPlainBitmap(chosen, bitmap)) {
     QImageReader reader(QFile::decodeName(QByteArray::fromStdString(chosen)), "bmp");
     reader.setDecideFormatFromContent(false);
     bitmap = reader.read();
