@@ -1,7 +1,7 @@
 #pragma once
-// The plain bitmap files this program writes itself (its pack's pictures and temp.bmp): 32 bits
-// a pixel, uncompressed, one header. They are read in one go, where the toolkit's reader takes
-// each pixel on its own and costs most of the start.
+// The plain bitmap files this program writes itself (its pack's pictures and temp.bmp): 24 or
+// 32 bits a pixel, uncompressed, one header. They are read in one go, where the toolkit's reader
+// takes each pixel on its own and costs most of the start.
 #include <QImage>
 #include <string>
 

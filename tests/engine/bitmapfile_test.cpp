@@ -30,17 +30,24 @@ std::string Put(std::uint32_t v, int bytes) {
 // million pixels it holds none: the reader must turn it down from the header alone.
 std::string Bitmap(const Layout& l) {
   const std::int64_t rows = l.height < 0 ? -static_cast<std::int64_t>(l.height) : l.height;
-  const std::int64_t pixels = static_cast<std::int64_t>(l.width > 0 ? l.width : 0) * rows;
+  const std::int64_t width = l.width > 0 ? l.width : 0, pixels = width * rows;
+  const std::int64_t rowBytes = (l.bpp / 8 * width + 3) / 4 * 4;  // rows padded to whole words
   const std::uint32_t offset = 54 + static_cast<std::uint32_t>(l.gap);
   std::string f = l.magic;
-  f += Put(static_cast<std::uint32_t>(offset + 4 * pixels), 4) + Put(0, 4) + Put(offset, 4);
+  f += Put(static_cast<std::uint32_t>(offset + rowBytes * rows), 4) + Put(0, 4) + Put(offset, 4);
   f += Put(static_cast<std::uint32_t>(l.headerSize), 4) + Put(static_cast<std::uint32_t>(l.width), 4) +
        Put(static_cast<std::uint32_t>(l.height), 4) + Put(static_cast<std::uint32_t>(l.planes), 2) +
        Put(static_cast<std::uint32_t>(l.bpp), 2) + Put(static_cast<std::uint32_t>(l.compression), 4);
-  f += Put(static_cast<std::uint32_t>(4 * pixels), 4) + Put(3780, 4) + Put(3780, 4) + Put(0, 4) + Put(0, 4);
+  f += Put(static_cast<std::uint32_t>(rowBytes * rows), 4) + Put(3780, 4) + Put(3780, 4) + Put(0, 4) + Put(0, 4);
   f += std::string(static_cast<std::size_t>(l.gap), '\x7f');
-  for (std::int64_t i = 0; pixels <= 1000000 && i < pixels; ++i)
-    f += Put(static_cast<std::uint32_t>(0x5A000000u + 0x010203u * static_cast<std::uint32_t>(i + 1)), 4);
+  for (std::int64_t y = 0; pixels <= 1000000 && y < rows; ++y) {
+    std::string row;
+    for (std::int64_t x = 0; x < width; ++x)
+      row += Put(static_cast<std::uint32_t>(0x5A000000u + 0x010203u * static_cast<std::uint32_t>(y * width + x + 1)),
+                 l.bpp / 8);
+    row.resize(static_cast<std::size_t>(rowBytes), '\x33');  // the padding is not zero either
+    f += row;
+  }
   f.resize(f.size() - static_cast<std::size_t>(l.cutShort));
   return f;
 }
@@ -62,6 +69,10 @@ TEST(PlainBitmap, ReadsWhatTheToolkitReads) {
       {"one pixel", {.width = 1, .height = 1}},
       {"an odd width", {.width = 7, .height = 4}},
       {"a gap before the pixels", {.gap = 6}},
+      {"24 bits", {.bpp = 24}},
+      {"24 bits, top first", {.height = -3, .bpp = 24}},
+      {"24 bits, rows without padding", {.width = 4, .height = 2, .bpp = 24}},
+      {"24 bits, one pixel", {.width = 1, .height = 1, .bpp = 24}},
   };
   for (const auto& c : cases) {
     const std::string path = Written(c.layout, "plain.bmp");
@@ -81,7 +92,8 @@ TEST(PlainBitmap, TakesNothingElseAndLeavesThePictureAlone) {
     Layout layout;
   } cases[] = {
       {"pixels cut short", {.cutShort = 1}},
-      {"24 bits", {.bpp = 24}},
+      {"24 bits cut short", {.bpp = 24, .cutShort = 1}},
+      {"16 bits", {.bpp = 16}},
       {"bit fields", {.compression = 3}},
       {"a longer header", {.headerSize = 108}},
       {"two planes", {.planes = 2}},
