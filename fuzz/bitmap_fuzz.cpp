@@ -31,6 +31,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (ReadPlainBitmap(Path(), picture)) {
     // A picture read is whole: its size is the header's, its pixels opaque.
     if (picture.isNull() || picture.format() != QImage::Format_RGB32 || size < 54) std::abort();
+    auto le32 = [&](int at) {
+      return static_cast<std::int32_t>(data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
+                                       static_cast<std::uint32_t>(data[at + 3]) << 24);
+    };
+    if (picture.width() != le32(18) || picture.height() != std::abs(le32(22))) std::abort();
     const QRgb last = picture.pixel(picture.width() - 1, picture.height() - 1);
     if (qAlpha(last) != 255) std::abort();
   }
