@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/msgbox.h"
@@ -36,6 +39,15 @@ int ShowBox(const std::string& prompt, int style, const std::string& title) {
     default: return vbOK;
   }
 }
+// exit() called while the application object still exists comes from inside the toolkit: it
+// ends the process so when its connection to the display breaks (the X server went away with
+// the session). The windows cannot be taken down any more then, and the exit handlers would
+// destroy them all the same and crash. Every file the program writes is already complete.
+void EndWithTheToolkit(int status, void*) {
+  if (!QCoreApplication::instance()) return;
+  std::fflush(nullptr);
+  ::_exit(status);
+}
 }  // namespace
 
 void PrepareToolkit() {
@@ -47,6 +59,9 @@ void PrepareToolkit() {
 }
 
 void InstallToolkit() {
+  // Registered after the program's own tables exist, so it runs before their exit handlers.
+  static const bool guarded = ::on_exit(EndWithTheToolkit, nullptr) == 0;
+  (void)guarded;
   SetMsgBoxHandler(ShowBox);
   InstallFaces();
   InstallDesktop();

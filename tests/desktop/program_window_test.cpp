@@ -130,6 +130,16 @@ TEST_F(ProgramWindow, ARectangleOnAScreenIsRestoredExactlyOneOnNoScreenGetsTheFi
   Exit();
   EXPECT_EQ(Stored(), FirstRun(x_.Screen()));
 }
+// As when the X server ends with the session under a running program.
+TEST_F(ProgramWindow, ItsDisplayConnectionCutEndsItWithTheFailureStatusNotACrash) {
+  Start();
+  ASSERT_NE(window_, 0u);
+  x_.CutClient(window_);
+  ASSERT_TRUE(program_.waitForFinished(30000)) << "the program went on without its display";
+  EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit) << "it crashed";
+  EXPECT_EQ(program_.exitCode(), 1);
+}
+
 TEST_F(ProgramWindow, AMaximisedWindowComesBackMaximisedAndKeepsItsNormalFrame) {
   const QRect normal(120, 70, 640, 720);
   StoreEdges(normal);

@@ -132,6 +132,12 @@ class Display {
 
   // The close box: asks the window manager to close the window, as a click on it does.
   void Close(xcb_window_t w) { SendToRoot(w, "_NET_CLOSE_WINDOW", {0, 2, 0, 0, 0}); }
+  // Cuts the connection of the client that made the window, as xkill does and as a display
+  // that goes away does: the server closes it from its side.
+  void CutClient(xcb_window_t w) {
+    xcb_kill_client(c_, w);
+    xcb_flush(c_);
+  }
 
   // A person's drag and resize through the window manager: the outer frame to `r`.
   void MoveResize(xcb_window_t w, const QRect& r) {
