@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "platform/errorlog.h"
 #include "platform/files.h"
 #include "platform/qtext.h"
+#include "platform/screen.h"
 #include "rules/shared.h"
 #include "rules/state.h"
 
@@ -353,11 +355,12 @@ void StartUp() {
       const int px = TwipsToPixels(v);
       const QRect g = f->OuterGeometry();
       int left = g.left(), top = g.top(), width = g.width(), height = g.height();
+      const QSize largest = plat::LargestWindowSize();
       switch (which) {
         case 0: top = px; break;
         case 1: left = px; break;
-        case 2: height = px; break;
-        default: width = px; break;
+        case 2: height = std::min(px, largest.height()); break;
+        default: width = std::min(px, largest.width()); break;
       }
       f->SetOuterGeometry(left, top, width, height);
     });

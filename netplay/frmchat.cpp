@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "netplay/chatparts.h"
@@ -20,6 +21,7 @@
 #include "netplay/netstate.h"
 #include "platform/msgbox.h"
 #include "platform/qtext.h"
+#include "platform/screen.h"
 #include "rules/shared.h"
 #include "rules/shell.h"
 #include "rules/state.h"
@@ -183,8 +185,9 @@ void frmChat::Form_Load() {
       QRect g = geometry();
       if (which == 0) g.moveTop(px);
       if (which == 1) g.moveLeft(px);
-      if (which == 2) g.setHeight(px);
-      if (which == 3) g.setWidth(px);
+      const QSize largest = plat::LargestWindowSize();
+      if (which == 2) g.setHeight(std::min(px, largest.height()));
+      if (which == 3) g.setWidth(std::min(px, largest.width()));
       setGeometry(g);
     });
   };

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QTimer>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 #include <QWindow>
 
@@ -117,5 +119,10 @@ void CentreFrameOver(QWidget& window, int left, int top, int width, int height) 
   // The window manager may frame this window unlike the others (a dialog without a resize
   // handle, say): once its own frame is known, it is centred by that.
   if (!window.isVisible()) window.installEventFilter(new FrameCentring(&window, owner, m));
+}
+QSize LargestWindowSize() {
+  QRect span;
+  for (const QScreen* s : QGuiApplication::screens()) span |= s->geometry();
+  return span.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : span.size();
 }
 }  // namespace plat

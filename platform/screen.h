@@ -2,6 +2,7 @@
 // What depends on the screen the program runs on: the faces its forms name, and placing a
 // dialog over its owner by outer frames.
 #include <QFont>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -21,4 +22,9 @@ QFont Face(const QString& family, double points, bool bold, bool italic);
 // A window not yet shown has no frame of its own yet: it is taken to get the frame of the
 // program's other windows under the same window manager.
 void CentreFrameOver(QWidget& window, int left, int top, int width, int height);
+
+// The largest outer size a top-level window is given: the span of all screens together, as
+// the window system bounds a window a program sizes. A size read from the settings file can
+// ask for anything, and the window's picture in memory grows with it.
+QSize LargestWindowSize();
 }  // namespace plat

@@ -86,6 +86,18 @@ TEST_F(SettingsTest, WindowAndOptionsComeBackAsTheyWereLeft) {
   EXPECT_TRUE(g.mnuHistory3->isChecked());
 }
 
+// A settings file can ask for any size; the window's picture in memory grows with it.
+TEST_F(SettingsTest, AStoredSizeBeyondTheScreensIsCutToTheirSpan) {
+  SaveSetting("MainTop", "0");
+  SaveSetting("MainLeft", "0");
+  SaveSetting("MainWidth", "15000000");
+  SaveSetting("MainHeight", "14999999");
+  Start();
+  QRect span;
+  for (const QScreen* s : QGuiApplication::screens()) span |= s->geometry();
+  EXPECT_EQ(MainForm().OuterGeometry().size(), span.size());
+}
+
 TEST_F(SettingsTest, AMaximisedWindowIsSavedWithItsNormalEdgesAndComesBackMaximised) {
   Start();
   frmMain& f = MainForm();

@@ -130,6 +130,12 @@ TEST_F(ProgramWindow, ARectangleOnAScreenIsRestoredExactlyOneOnNoScreenGetsTheFi
   Exit();
   EXPECT_EQ(Stored(), FirstRun(x_.Screen()));
 }
+// A window as large as the X server allows would hold gigabytes of picture.
+TEST_F(ProgramWindow, AStoredSizeBeyondTheScreenIsCutToTheScreen) {
+  StoreEdges(QRect(0, 0, 1000000, 1000000));
+  EXPECT_EQ(Start(), QRect(QPoint(0, 0), x_.Screen().size()));
+  Exit();
+}
 // As when the X server ends with the session under a running program.
 TEST_F(ProgramWindow, ItsDisplayConnectionCutEndsItWithTheFailureStatusNotACrash) {
   Start();

@@ -2,6 +2,7 @@
 // node slots, departures, seats, booting and the catch-up of a late joiner.
 #include <QApplication>
 #include <QDialog>
+#include <QScreen>
 #include <QTimer>
 
 #include "netplay/frmconnect.h"
@@ -36,6 +37,16 @@ TEST_F(HostTest, OpensListeningWithItsOwnEntryAndSeatLabels) {
   EXPECT_EQ(f.lblPlayerName[0]->text().toStdString(), "Ann(host/you)");
   EXPECT_EQ(History().rfind("Hosting as 'Ann' on IP=", 0), 0u);
   EXPECT_NE(History().find(", Port=0 ...\r\n\r\n"), std::string::npos);
+}
+
+TEST_F(HostTest, AStoredSizeBeyondTheScreensIsCutToTheirSpan) {
+  shell_.settings["ChatWidth"] = "15000000";
+  shell_.settings["ChatHeight"] = "2147483647";
+  Host("Ann");
+  QRect span;
+  for (const QScreen* s : QGuiApplication::screens()) span |= s->geometry();
+  EXPECT_LE(ChatForm().width(), span.width());
+  EXPECT_LE(ChatForm().height(), span.height());
 }
 
 TEST_F(HostTest, AJoinIsAnnouncedListedAndSeated) {
