@@ -236,12 +236,6 @@ int LogLevelFromCommandLine(const std::string& cmd) {
   return static_cast<int>(level);
 }
 
-bool OnAnyScreen(const QRect& r) {
-  for (const QScreen* s : QGuiApplication::screens())
-    if (s->geometry().intersects(r)) return true;
-  return false;
-}
-
 void LogStartLine(const std::string& text) {
   if (LogLevel > 0) WriteLog(EngineLog, text, true);
 }
@@ -371,7 +365,7 @@ void StartUp() {
   restoreEdge("MainWidth", 3);
   h.Step([&] {
     // A window left on a screen that is no longer there would open where nobody sees it.
-    if (!OnAnyScreen(f->OuterGeometry())) {
+    if (!plat::OnAnyScreen(f->OuterGeometry())) {
       const QRect r = frmMain::FirstRunPlacement();
       f->SetOuterGeometry(r.left(), r.top(), r.width(), r.height());
     }

@@ -191,10 +191,18 @@ void frmChat::Form_Load() {
       setGeometry(g);
     });
   };
+  const QRect design = geometry();
+  const bool designPlaced = testAttribute(Qt::WA_Moved);
   edge("ChatTop", 0);
   edge("ChatLeft", 1);
   edge("ChatHeight", 2);
   edge("ChatWidth", 3);
+  h.Step([&] {
+    // A place on a screen that is no longer there: the window manager places it as at first.
+    if (plat::OnAnyScreen(geometry())) return;
+    setGeometry(design);
+    setAttribute(Qt::WA_Moved, designPlaced);
+  });
   h.Step([&] {
     const std::string v = Shell().ReadSetting("ChatWindow");
     if (v.empty()) return;

@@ -125,4 +125,10 @@ QSize LargestWindowSize() {
   for (const QScreen* s : QGuiApplication::screens()) span |= s->geometry();
   return span.isEmpty() ? QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX) : span.size();
 }
+
+bool OnAnyScreen(const QRect& r) {
+  for (const QScreen* s : QGuiApplication::screens())
+    if (s->geometry().intersects(r)) return true;
+  return false;
+}
 }  // namespace plat

@@ -2,6 +2,7 @@
 // What depends on the screen the program runs on: the faces its forms name, and placing a
 // dialog over its owner by outer frames.
 #include <QFont>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -27,4 +28,8 @@ void CentreFrameOver(QWidget& window, int left, int top, int width, int height);
 // the window system bounds a window a program sizes. A size read from the settings file can
 // ask for anything, and the window's picture in memory grows with it.
 QSize LargestWindowSize();
+
+// Whether a rectangle shares a pixel with any screen: a window placed where a screen no longer
+// is would open where nobody sees it.
+bool OnAnyScreen(const QRect& r);
 }  // namespace plat

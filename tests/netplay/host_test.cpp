@@ -49,6 +49,16 @@ TEST_F(HostTest, AStoredSizeBeyondTheScreensIsCutToTheirSpan) {
   EXPECT_LE(ChatForm().height(), span.height());
 }
 
+TEST_F(HostTest, AStoredPlaceOnNoScreenGivesTheDesignPlace) {
+  shell_.settings["ChatTop"] = "1500";
+  shell_.settings["ChatLeft"] = "300000";
+  shell_.settings["ChatWidth"] = "6000";
+  Host("Ann");
+  const QRect g = ChatForm().geometry();
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().intersects(g)) << g.x() << "," << g.y();
+  EXPECT_EQ(g.size(), QSize(390, 363));  // the design size, 5850 x 5445 twips
+}
+
 TEST_F(HostTest, AJoinIsAnnouncedListedAndSeated) {
   const int port = Host("Ann");
   auto bob = Join(port, "Bob", 1);
