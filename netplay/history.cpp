@@ -112,9 +112,10 @@ std::uint32_t frmChat::PlayerColor(int Node) {
 
 void frmChat::cmdChat_Click() {
   NetErrorHandler h("cmdChat.Click");
-  // The frame cannot carry the characters of code 0 and 1: they are left out.
+  // The frame cannot carry the characters of code 0 and 1: they are left out. A pasted text
+  // goes as one line.
   const std::string text =
-      net::Prefix(net::Sendable(net::Trim(plat::FromQ(txtChat->text()))), netlimit::kMaxChatChars);
+      net::Prefix(net::Sendable(net::Trim(net::OneLine(plat::FromQ(txtChat->text())))), netlimit::kMaxChatChars);
   if (text.empty()) return;
   if (NetMode == 2) {
     h.Step([&] { AddChat(" \xBB" + MyName, text, PlayerColor(MyNode)); });

@@ -137,6 +137,17 @@ std::string Sendable(const std::string& s) {
     if (c != '\0' && c != '\x01') out += c;
   return out;
 }
+
+std::string OneLine(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const bool brk = s[i] == '\r' || s[i] == '\n';
+    if (!brk) out += s[i];
+    else if (i == 0 || (s[i - 1] != '\r' && s[i - 1] != '\n')) out += ' ';
+  }
+  return out;
+}
 }  // namespace net
 
 namespace {

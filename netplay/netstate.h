@@ -75,6 +75,10 @@ std::string SeatTableText();
 std::string Trim(const std::string& s);
 // Removes the two characters the frame cannot carry (codes 0 and 1).
 std::string Sendable(const std::string& s);
+// The text on one line: each run of line breaks (CR, LF) becomes one blank. A name or a chat
+// line is one line of the history; a break in it would let its sender write lines that read
+// as another speaker's or as the host's own. A one-line field keeps what is pasted into it.
+std::string OneLine(const std::string& s);
 }  // namespace net
 
 // Writes the NetPlay error block for `sub` and, the first time in a run, the notice line in

@@ -104,8 +104,8 @@ void frmChat::HostDispatch(int i, const std::string& msg) {
   if (!net::SplitMessage(msg, tag, payload)) return;
   NetErrorHandler h("comm.DataArrival");
   if (tag == "GMNI") {
-    // The name goes into the node list, whose fields it must not split.
-    const std::string name = net::Sendable(payload);
+    // The name goes into the node list, whose fields it must not split, and into the history.
+    const std::string name = net::OneLine(net::Sendable(payload));
     h.Step([&] { NodeLink(i).named = true; });
     h.Step([&] { SystemLine(*this, ""); });
     h.Step([&] { SystemLine(*this, "     *** " + name + " has joined."); });
@@ -118,8 +118,9 @@ void frmChat::HostDispatch(int i, const std::string& msg) {
     // The speaker is the node the line came from, whatever the line says.
     std::uint32_t color = 0;
     h.Step([&] { color = PlayerColor(i); });
-    h.Step([&] { AddChat(NodeName(i), payload, color); });
-    h.Step([&] { SendToAll("GCHT}" + std::to_string(i) + FieldSep + payload, 0); });
+    const std::string text = net::OneLine(payload);
+    h.Step([&] { AddChat(NodeName(i), text, color); });
+    h.Step([&] { SendToAll("GCHT}" + std::to_string(i) + FieldSep + text, 0); });
   } else if (j.route == net::Route::Queue) {
     // Judged and relayed when the frame loop takes it: only then is it known whether the
     // sender still holds the seat to move.

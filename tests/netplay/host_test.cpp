@@ -176,6 +176,37 @@ TEST_F(HostTest, OnlyTheHolderOfTheSeatToMoveIsHeard) {
   EXPECT_NE(History().find(notice), std::string::npos);
 }
 
+// A line break would let a peer write a line of its own: one under another speaker's name, or
+// one that reads as the host's.
+TEST_F(HostTest, APeersNameAndChatLineStayOnOneLine) {
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  Peer eve;
+  eve.Connect(port);
+  eve.WaitMessages(1);
+  eve.Send(Z("GMNI}Eve\r\n     *** Bob has left."));
+  WaitFor([&] { return NodeName.UBound() >= 2 && NodeName(2) == "Eve      *** Bob has left."; });
+  ASSERT_EQ(NodeName(2), "Eve      *** Bob has left.");
+  const std::size_t b0 = bob->Messages().size();
+  eve.Send(Z("GCHT}hi\r\n\r\nAnn: I resign\n"));
+  auto bobGets = [&](const std::string& msg) {
+    WaitFor([&] {
+      auto m = After(*bob, b0);
+      return std::find(m.begin(), m.end(), msg) != m.end();
+    });
+    auto m = After(*bob, b0);
+    return std::find(m.begin(), m.end(), msg) != m.end();
+  };
+  EXPECT_TRUE(bobGets("GCHT}2" + S + "hi Ann: I resign "));
+  EXPECT_EQ(History().find("\r\nAnn: I resign"), std::string::npos);
+  EXPECT_EQ(History().find("\r\n     *** Bob has left."), std::string::npos);
+  EXPECT_NE(History().find("\r\n     *** Eve      *** Bob has left. has joined.\r\n"), std::string::npos);
+  // What the host's person pastes goes as one line too.
+  ChatForm().txtChat->setText("one\ntwo");
+  ChatForm().cmdChat->click();
+  EXPECT_TRUE(bobGets("GCHT}0" + S + "one two"));
+}
+
 TEST_F(HostTest, ChatIsShownAndSentBackToAllUnderTheSendersOwnNode) {
   const int port = Host("Ann");
   auto bob = Join(port, "Bob", 1);
@@ -528,13 +559,14 @@ TEST(ConnectDialog, EnablesConnectAndStoresTrimmedValues) {
   EXPECT_EQ(HostAddress, "kept");
   NetMode = 3;
   frmConnect::SetScript([](frmConnect& d) {
-    d.txtName->setText("Bob");
+    d.txtName->setText("Bob\r\nSmith");  // pasted: one line
     d.txtIP->setText(" 10.0.0.1 ");
     d.txtPort->setText("99999999999");
     d.cmdConnect->click();
   });
   frmConnect::ShowModal(nullptr);
   EXPECT_EQ(NetMode, 3);
+  EXPECT_EQ(MyName, "Bob Smith");
   EXPECT_EQ(HostAddress, "10.0.0.1");
   EXPECT_EQ(NetPort, 0);  // beyond 32 bits: stored as 0
   frmConnect::SetScript({});
