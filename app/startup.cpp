@@ -1,6 +1,4 @@
 // Start-up and shut-down of the run, and the per-user settings store.
-#include <QGuiApplication>
-#include <QScreen>
 #include <QSettings>
 #include <algorithm>
 #include <cmath>

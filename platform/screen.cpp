@@ -120,6 +120,7 @@ void CentreFrameOver(QWidget& window, int left, int top, int width, int height) 
   // handle, say): once its own frame is known, it is centred by that.
   if (!window.isVisible()) window.installEventFilter(new FrameCentring(&window, owner, m));
 }
+
 QSize LargestWindowSize() {
   QRect span;
   for (const QScreen* s : QGuiApplication::screens()) span |= s->geometry();

@@ -1,6 +1,6 @@
 #pragma once
-// What depends on the screen the program runs on: the faces its forms name, and placing a
-// dialog over its owner by outer frames.
+// What depends on the screen the program runs on: the faces its forms name, placing a dialog
+// over its owner by outer frames, and the bounds of the screens a window is kept within.
 #include <QFont>
 #include <QRect>
 #include <QSize>

@@ -189,22 +189,14 @@ TEST_F(HostTest, APeersNameAndChatLineStayOnOneLine) {
   ASSERT_EQ(NodeName(2), "Eve      *** Bob has left.");
   const std::size_t b0 = bob->Messages().size();
   eve.Send(Z("GCHT}hi\r\n\r\nAnn: I resign\n"));
-  auto bobGets = [&](const std::string& msg) {
-    WaitFor([&] {
-      auto m = After(*bob, b0);
-      return std::find(m.begin(), m.end(), msg) != m.end();
-    });
-    auto m = After(*bob, b0);
-    return std::find(m.begin(), m.end(), msg) != m.end();
-  };
-  EXPECT_TRUE(bobGets("GCHT}2" + S + "hi Ann: I resign "));
+  EXPECT_TRUE(nettest::WaitToGet(*bob, b0, "GCHT}2" + S + "hi Ann: I resign "));
   EXPECT_EQ(History().find("\r\nAnn: I resign"), std::string::npos);
   EXPECT_EQ(History().find("\r\n     *** Bob has left."), std::string::npos);
   EXPECT_NE(History().find("\r\n     *** Eve      *** Bob has left. has joined.\r\n"), std::string::npos);
   // What the host's person pastes goes as one line too.
   ChatForm().txtChat->setText("one\ntwo");
   ChatForm().cmdChat->click();
-  EXPECT_TRUE(bobGets("GCHT}0" + S + "one two"));
+  EXPECT_TRUE(nettest::WaitToGet(*bob, b0, "GCHT}0" + S + "one two"));
 }
 
 TEST_F(HostTest, ChatIsShownAndSentBackToAllUnderTheSendersOwnNode) {
@@ -482,10 +474,7 @@ TEST_F(HostTest, GameMessagesGoOnlyToLinksThatHaveTheGame) {
   // The move is made: Bob is caught up with the game as it now stands.
   GameState = StatePickPiece;
   const std::string game = CurrentGameText();
-  WaitFor([&] {
-    const auto m = bob->Messages();
-    return std::find(m.begin(), m.end(), "GLGF}" + game) != m.end();
-  });
+  nettest::WaitToGet(*bob, 0, "GLGF}" + game);
   EXPECT_TRUE(NodeLink(2).caughtUp);
   const std::size_t b0 = bob->Messages().size(), q0 = quiet.Messages().size();
   ChatForm().SendToAll(gupm, 0);

@@ -105,10 +105,7 @@ TEST_F(HostileTest, EveryRefusalLeavesEveryBoardTheSame) {
     eve->Send(row.bytes);
     if (row.kept) {
       eve->Send(Z("GCHT}done"));
-      WaitFor([&] {
-        auto m = After(*bob, b0);
-        return std::find(m.begin(), m.end(), "GCHT}2" + S + "done") != m.end();
-      });
+      nettest::WaitToGet(*bob, b0, "GCHT}2" + S + "done");
     } else {
       WaitFor([&] { return !eve->Connected() && NodeActive(2) == VFalse; });
     }
@@ -230,10 +227,7 @@ TEST_F(HostileTest, ABootedClientThatStaysIsClosedByTheHost) {
   ChatForm().lstNodes->setCurrentRow(2);
   const std::size_t b0 = bob->Messages().size();
   ChatForm().cmdBoot->click();
-  WaitFor([&] {
-    auto m = eve->Messages();
-    return std::find(m.begin(), m.end(), "GBOO}2" + S + "rude") != m.end();
-  });
+  nettest::WaitToGet(*eve, 0, "GBOO}2" + S + "rude");
   // Eve ignores it and keeps talking: nothing more of hers counts.
   eve->Send(Z("GCHT}still here"));
   Pump(50);

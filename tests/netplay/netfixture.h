@@ -122,6 +122,14 @@ inline std::vector<std::string> After(Peer& p, std::size_t from) {
   return std::vector<std::string>(m.begin() + static_cast<long>(std::min(from, m.size())), m.end());
 }
 
+// Pumps until `p` has got `msg` from its `from`-th message on; whether it has.
+inline bool WaitToGet(Peer& p, std::size_t from, const std::string& msg) {
+  return WaitFor([&] {
+    const auto m = After(p, from);
+    return std::find(m.begin(), m.end(), msg) != m.end();
+  });
+}
+
 // What the host sent `p` from its `from`-th message on, up to a marker it sends to all now:
 // whatever the host sent before the marker reaches every client before it.
 inline std::vector<std::string> Flushed(Peer& p, std::size_t from) {
