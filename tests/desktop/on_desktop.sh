@@ -35,11 +35,12 @@ if [ -s "$dir/display" ]; then
   if command -v openbox >/dev/null 2>&1; then
     openbox --sm-disable >"$dir/openbox.log" 2>&1 &
     wmpid=$!
-    # A window shown before the manager runs is taken over while it is being drawn.
+    # A window shown before the manager runs is taken over while it is being drawn. The wait
+    # ends as soon as it runs; a loaded machine can take seconds to start it.
     if command -v xprop >/dev/null 2>&1; then
       n=0
       while ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && kill -0 "$wmpid" 2>/dev/null &&
-        [ $n -lt 100 ]; do
+        [ $n -lt 600 ]; do
         sleep 0.05
         n=$((n + 1))
       done

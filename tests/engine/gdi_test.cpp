@@ -577,7 +577,7 @@ TEST_F(Gdi, APresentationSendsOnlyWhatItChanged) {
   Start(0);
   box.resize(100, 80);
   box.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, 30000));  // a loaded machine can take seconds
   const int v = NewViewport(&box, 100, 80);
   const int back = ViewportPic(v);
   const int picture = Solid(100, 80, qRgb(1, 2, 3));
@@ -613,7 +613,7 @@ TEST_F(Gdi, SpreadSquaresArePresentedExactlyAndSentAlone) {
   const int W = 210, H = 140, S = 12;
   box.resize(W, H);
   box.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, 30000));  // a loaded machine can take seconds
   const int v = NewViewport(&box, W, H);
   const int back = ViewportPic(v);
   // A board whose pixels all differ, a ring-shaped mask and its shading, and the tint buffer.
