@@ -474,7 +474,8 @@ TEST_F(HostTest, GameMessagesGoOnlyToLinksThatHaveTheGame) {
   // The move is made: Bob is caught up with the game as it now stands.
   GameState = StatePickPiece;
   const std::string game = CurrentGameText();
-  nettest::WaitToGet(*bob, 0, "GLGF}" + game);
+  EXPECT_TRUE(nettest::WaitToGet(*bob, 0, "GLGF}" + game));
+  WaitForCatchUp(*bob, 0);
   EXPECT_TRUE(NodeLink(2).caughtUp);
   const std::size_t b0 = bob->Messages().size(), q0 = quiet.Messages().size();
   ChatForm().SendToAll(gupm, 0);

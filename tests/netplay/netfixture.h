@@ -242,7 +242,21 @@ class NetTest : public ::testing::Test {
       auto m = p->Messages();
       return std::any_of(m.begin(), m.end(), [](const std::string& x) { return x.rfind("GCNC}", 0) == 0; });
     });
+    if (HostGivesTheGame()) WaitForCatchUp(*p, 0);
     return p;
+  }
+  // The state a catch-up now speaks of.
+  static int CatchUpState() { return GameState == StateTitle ? ReturnState : GameState; }
+  // Whether a client caught up now is given the game, not only the seat table.
+  static bool HostGivesTheGame() {
+    const int s = CatchUpState();
+    return s == StatePickPiece || s == StatePickTarget || s == StateConfirmMove || s == StateComputerThink;
+  }
+  // Pumps until `p` has, from its `from`-th message on, the whole game the host gives it.
+  // The host sends and yields message by message, so the game can arrive in parts; the state
+  // ends it.
+  static void WaitForCatchUp(Peer& p, std::size_t from) {
+    EXPECT_TRUE(nettest::WaitToGet(p, from, "GUGS}" + std::to_string(CatchUpState())));
   }
   // The node list the host sends for its tables now.
   static std::string NodeListMessage() {
