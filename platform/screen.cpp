@@ -104,7 +104,6 @@ QFont Face(const QString& family, double points, bool bold, bool italic) {
   QFont f(family);
   const Substitute* s = SubstituteFor(family);
   if (s) f.setStyleHint(s->hint);
-  if (s && QLatin1String(s->named) == QLatin1String("Italics")) italic = true;
   f.setPointSizeF(points);
   f.setBold(bold);
   f.setItalic(italic);

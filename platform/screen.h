@@ -14,8 +14,8 @@ namespace plat {
 // Sans). Idempotent; InstallToolkit calls it.
 void InstallFaces();
 
-// A font of a named face. "Italics" names no family anywhere: it asks for an italic face of
-// the sans-serif family, so it comes out italic whatever the other attributes say.
+// A font of a named face. "Italics" names no family anywhere: it resolves to the sans-serif
+// family, upright unless `italic` asks otherwise.
 QFont Face(const QString& family, double points, bool bold, bool italic);
 
 // Centres a top-level widget's outer frame over an owner's outer frame (left, top, width and
