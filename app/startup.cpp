@@ -362,11 +362,11 @@ void StartUp() {
   restoreEdge("MainHeight", 2);
   restoreEdge("MainWidth", 3);
   h.Step([&] {
-    // A window left on a screen that is no longer there would open where nobody sees it.
-    if (!plat::OnAnyScreen(f->OuterGeometry())) {
-      const QRect r = frmMain::FirstRunPlacement();
-      f->SetOuterGeometry(r.left(), r.top(), r.width(), r.height());
-    }
+    // A window left on a screen that is no longer there would open where nobody sees it, and
+    // one partly off the screen with its frame's boxes out of reach.
+    const QRect stored = f->OuterGeometry();
+    const QRect r = plat::OnAnyScreen(stored) ? plat::FitOnScreen(stored) : frmMain::FirstRunPlacement();
+    if (r != stored) f->SetOuterGeometry(r.left(), r.top(), r.width(), r.height());
   });
   h.Step([&] {
     const std::string v = GetSetting("MainWindow");

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace plat {
 namespace {
@@ -130,5 +131,25 @@ bool OnAnyScreen(const QRect& r) {
   for (const QScreen* s : QGuiApplication::screens())
     if (s->geometry().intersects(r)) return true;
   return false;
+}
+
+QRect FitOnScreen(const QRect& frame) {
+  QRect area;
+  long long most = 0;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect shared = s->geometry() & frame;
+    const long long a = static_cast<long long>(shared.width()) * shared.height();
+    if (!shared.isEmpty() && a > most) most = a, area = s->availableGeometry();
+  }
+  if (area.isEmpty() || area.contains(frame)) return frame;
+  QRect r(frame.topLeft(), frame.size().boundedTo(area.size()));
+  r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width() + 1));
+  r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height() + 1));
+  return r;
+}
+
+QRect FitInnerOnScreen(const QWidget& window, const QRect& inner) {
+  const QMargins m = window.isVisible() ? MarginsOf(window) : FrameOfOtherWindows(window);
+  return FitOnScreen(inner.marginsAdded(m)).marginsRemoved(m);
 }
 }  // namespace plat
