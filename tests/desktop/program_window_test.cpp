@@ -145,6 +145,15 @@ TEST_F(ProgramWindow, AStoredFrameWholeOnTheScreenComesBackExactlyOnePartlyOffIs
     EXPECT_EQ(Stored(), want);
   }
 }
+// The layout's bounds hold for a drag too: at least 100 high and 20 wide, outer frame.
+TEST_F(ProgramWindow, ADragOfTheCornerStopsAt20By100) {
+  Start();
+  x_.MoveResize(window_, QRect(140, 60, 10, 30));
+  EXPECT_EQ(x_.SettledFrame(window_), QRect(140, 60, 20, 100));
+  x_.MoveResize(window_, QRect(140, 60, 400, 30));
+  EXPECT_EQ(x_.SettledFrame(window_), QRect(140, 60, 400, 100));
+  Exit();
+}
 // A window as large as the X server allows would hold gigabytes of picture.
 TEST_F(ProgramWindow, AStoredSizeBeyondTheScreenIsCutToTheScreen) {
   StoreEdges(QRect(0, 0, 1000000, 1000000));
