@@ -87,7 +87,8 @@ std::string RandomToken() {
 
 // A hidden name beside `target` that nobody can know before it is made.
 fs::path FreshName(const fs::path& target) {
-  return target.parent_path() / ("." + target.filename().string() + "." + RandomToken() + ".tmp");
+  // Kept short of the longest name a folder takes, whatever the file's own length.
+  return target.parent_path() / ("." + target.filename().string().substr(0, 200) + "." + RandomToken() + ".tmp");
 }
 
 // The process's file creation mask, read without changing it.
@@ -110,7 +111,8 @@ struct NewFile {
 
 NewFile CreateBeside(const fs::path& target) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  if (!g_namedOnly) {
+  // An unnamed file is named later through /proc; without it, only a named one will do.
+  if (!g_namedOnly && ::access("/proc/self/fd", X_OK) == 0) {
     const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) return {fd, {}};
   }
@@ -226,7 +228,8 @@ ScratchLock::ScratchLock(std::chrono::milliseconds wait) {
     return;
   }
   const std::string file = AppPath + "temp.lock";
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // Read access is all a lock needs, so a lock file another user made serves as well.
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   bool locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
   // Another run holds it for one save or one start: a few milliseconds as a rule.
   for (auto pause = std::chrono::microseconds(100); fd >= 0 && !locked;) {

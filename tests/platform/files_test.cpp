@@ -535,3 +535,23 @@ TEST(ClaimScratchFolder, ItsOwnNamesAreExactlyThoseOfExtractedEntries) {
     EXPECT_FALSE(CDataArchive::IsExtractedName(name)) << name;
 }
 }  // namespace
+
+namespace {
+TEST(ProgramFolder, ARelativeFolderIsMadeAbsoluteOnceForEveryPathBuiltOnIt) {
+  const std::string before = std::getenv("OSTREVALE_HOME");
+  ::setenv("OSTREVALE_HOME", "some/where", 1);
+  const std::string folder = plat::ProgramFolder();
+  ::setenv("OSTREVALE_HOME", before.c_str(), 1);
+  EXPECT_EQ(folder, (fs::current_path() / "some/where").string() + "/");
+}
+
+TEST(WriteFileAtomic, AVeryLongNameStillGetsATemporaryBesideIt) {
+  const std::string file = AppPath + std::string(250, 'g');
+  plat::WriteFileAtomic(file, "new");
+  plat::UseNamedTemporariesOnly(true);
+  plat::WriteFileAtomic(file, "newer");
+  plat::UseNamedTemporariesOnly(false);
+  EXPECT_EQ(ovtest::ReadFile(file), "newer");
+  EXPECT_EQ(Names(AppPath), (std::vector<std::string>{std::string(250, 'g')}));
+}
+}  // namespace
