@@ -24,6 +24,7 @@
 #include "platform/archive.h"
 #include "platform/errors.h"
 #include "platform/files.h"
+#include "tests/support/scratch.h"
 #include "tests/support/testenv.h"
 #include "tests/support/workfolder.h"
 
@@ -131,15 +132,8 @@ TEST(WriteFileAtomic, ALoopOfLinksIsRefusedAndNothingIsWritten) {
 }
 
 
-// The hidden temporary that the fallback names, or that an unnamed file gets just before its
-// rename: ".<file>.<16 hex digits>.tmp" beside the file.
-bool IsTemporaryOf(const std::string& name, const std::string& file) {
-  const std::string head = "." + file + ".";
-  if (name.size() != head.size() + 16 + 4 || name.compare(0, head.size(), head) != 0) return false;
-  for (std::size_t i = head.size(); i < head.size() + 16; ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
-  return name.compare(name.size() - 4, 4, ".tmp") == 0;
-}
+using ovtest::IsTemporaryOf;
+using ovtest::WaitForChild;
 
 struct Owner {
   uid_t uid;
@@ -163,22 +157,6 @@ nlink_t LinksOf(const std::string& path) {
 }
 
 constexpr uid_t kNobody = 65534;
-
-// Waits for a child process, at most `limit` of wall time; a child still running then is
-// killed and counts as failed (-1). Returns its exit status.
-int WaitForChild(pid_t child, std::chrono::seconds limit = std::chrono::seconds(60)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // Runs `fn` in a child process as the unprivileged user "nobody" and gives its result; -2 when
 // this process cannot become another user.

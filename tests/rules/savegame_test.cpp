@@ -27,6 +27,7 @@
 #include "rules/shell.h"
 #include "rules/state.h"
 #include "tests/support/gameboard.h"
+#include "tests/support/scratch.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -253,30 +254,8 @@ std::vector<std::string> Names(const std::string& folder) {
   return out;
 }
 
-// A temporary of a write that a kill stopped between naming the new file and renaming it
-// over the old: ".<file>.<16 hex digits>.tmp" beside it.
-bool IsTemporaryOf(const std::string& name, const std::string& file) {
-  const std::string head = "." + file + ".";
-  if (name.size() != head.size() + 16 + 4 || name.compare(0, head.size(), head) != 0) return false;
-  for (std::size_t i = head.size(); i < head.size() + 16; ++i)
-    if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
-  return name.compare(name.size() - 4, 4, ".tmp") == 0;
-}
-
-// Waits for a child process, at most `limit` of wall time (then kills it: -1). Its exit status.
-int WaitForChild(pid_t child, std::chrono::seconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using ovtest::IsTemporaryOf;
+using ovtest::WaitForChild;
 
 // A save over a private game through a link, killed at random points again and again: each
 // time the game is the old one or the new one whole, private, behind its link, and nothing
