@@ -54,9 +54,6 @@ class NetCaptorBase : public PlayTest {
   void SetUp() override {
     PlayTest::SetUp();
     ResetNetState();
-    GameState = StateNoGame;
-    ShowNewGameDialog = false;
-    GameSaved = true;
   }
   void TearDown() override {
     DestroyChatForm();
