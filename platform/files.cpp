@@ -239,9 +239,10 @@ ScratchLock::ScratchLock(std::chrono::milliseconds wait) {
     locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
   }
   if (!locked) {
-    if (fd >= 0) ::close(fd);
+    const bool opened = fd >= 0;
+    if (opened) ::close(fd);
     g_scratchMutex.unlock();
-    Raise(ErrPathAccess, "The scratch files are in use: " + file);
+    Raise(ErrPathAccess, (!opened ? "The scratch files cannot be locked: " : "The scratch files are in use: ") + file);
   }
   g_scratchFd = fd;
   g_scratchDepth = 1;
