@@ -112,7 +112,8 @@ TEST_P(ComputerEcho, TheChosenMoveAndStateGoToTheOtherMachines) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, ComputerEcho,
     ::testing::Values(EchoCase{"Host", 2, 0, {"menus off", "all-but-0 GUPM}8|8|8|5", "all-but-0 GUGS}9"}},
-                      EchoCase{"ConnectedNodeZero", 4, 0, {"menus off", "to-0 GUPM}8|8|8|5", "to-0 GUGS}9"}},
+                      // Joined, its node not given yet: a client all the same, which never chooses.
+                      EchoCase{"JoinedBeforeItsNodeCame", 4, 0, {}},
                       EchoCase{"HostingRequested", 1, 0, {"menus off"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
