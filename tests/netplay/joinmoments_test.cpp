@@ -8,11 +8,13 @@
 #include <QProcessEnvironment>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "app/gamecommands.h"
@@ -100,6 +102,7 @@ void AnswerPawnOptions(QDialog& d) {
 class JoinBase : public PlayTest {
  public:
   using PlayTest::Click;
+  using PlayTest::PlayMove;
   void SetUp() override {
     PlayTest::SetUp();
     ResetNetState();
@@ -341,6 +344,31 @@ void PawnOptionsDialog(JoinBase& t, bool held) {
   EXPECT_EQ(Board(7, 2).Piece, 0);  // the Pawn captured and left the board
 }
 
+// White's Queen takes one of Black's last pieces: the box says so over the half-made move.
+void LackOfMaterialBox(JoinBase& t, bool held) {
+  for (int y = 0; y <= 16; ++y)
+    for (int x = 0; x <= 16; ++x)
+      if (Board(x, y).Team == TeamBlack && Board(x, y).Piece != PieceKing) Board(x, y).Team = Board(x, y).Piece = 0;
+  Board(8, 8).Team = TeamWhite, Board(8, 8).Piece = PieceQueen;
+  Board(8, 7).Team = TeamBlack, Board(8, 7).Piece = PiecePawn;
+  ClearSquareMarks();
+  ClearIndicatorSquares();
+  FindMoveablePieces(CurrentTeam, true, false);
+  RedrawBoard = true;
+  bool shown = false;
+  plat::SetMsgBoxHandler([&](const std::string&, int, const std::string& title) {
+    if (title == "Lack of Material" && !shown) {
+      shown = true;
+      JoinInside(t, held);
+    }
+    return static_cast<int>(vbOK);
+  });
+  JoinBase::PlayMove(8, 8, 8, 7);
+  ovtest::Boxes::Reset();
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(TeamOut(TeamBlack));
+}
+
 // White's person resigns and the concede dialog asks to whom.
 void ConcedeDialog(JoinBase& t, bool held) {
   bool opened = false;
@@ -487,6 +515,7 @@ TEST_P(JoinMoment, EndsWithTheHostsGame) {
 INSTANTIATE_TEST_SUITE_P(
     Moments, JoinMoment,
     ::testing::Values(Moment{"PawnOptionsDialog", 1, 2, {0, 1, 2, 3}, false, true, PawnOptionsDialog},
+                      Moment{"LackOfMaterialBox", 1, 2, {0, 1, 2, 3}, false, true, LackOfMaterialBox},
                       Moment{"ConcedeDialog", 1, 1, {0, 1, 2, 3}, false, false, ConcedeDialog},
                       Moment{"ResignQuestion", 1, 2, {0, 1, 2, 3}, false, false, ResignQuestion},
                       Moment{"NewGameDialog", 1, 2, {0, 1, 2, 3}, false, false, NewGameDialog},
@@ -524,4 +553,38 @@ INSTANTIATE_TEST_SUITE_P(Modes, RejoinMidTurn,
                                            Rejoin{"ChoosingPreviewsOn", "choosing", true},
                                            Rejoin{"Preview", "preview", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+}  // namespace
+
+namespace {
+// The rule under every held moment, against a raw peer: no game while a step is half made, the
+// whole game at the first try after it.
+class HalfMadeJoin : public nettest::NetTest {};
+
+TEST_F(HalfMadeJoin, TheGameWaitsForTheStepAndGoesAtTheNextTry) {
+  StartGame();
+  const int port = Host("Ann");
+  std::optional<HalfMadeStep> step(std::in_place);
+  nettest::Peer bob;
+  bob.Connect(port);
+  bob.Send(nettest::Z("GMNI}Bob"));
+  ASSERT_TRUE(WaitUntil([] { return NodeLink.UBound() >= 1 && NodeLink(1).catchUpDue; }));
+  ChatForm().TryCatchUps();
+  // Whatever the host sent before a marker reaches Bob before it.
+  ChatForm().SendToAll("GMSG}marker", 0);
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto m = bob.Messages();
+    return std::find(m.begin(), m.end(), "GMSG}marker") != m.end();
+  }));
+  for (const std::string& m : bob.Messages()) EXPECT_NE(m.rfind("GLGF}", 0), 0u) << "a game during the step";
+  EXPECT_FALSE(NodeLink(1).caughtUp);
+  step.reset();
+  ChatForm().TryCatchUps();
+  ASSERT_TRUE(WaitUntil([&] {
+    const auto m = bob.Messages();
+    return std::find(m.begin(), m.end(), "GUGS}1") != m.end();
+  }));
+  const auto m = bob.Messages();
+  EXPECT_EQ(std::count_if(m.begin(), m.end(), [](const std::string& x) { return x.rfind("GLGF}", 0) == 0; }), 1);
+  EXPECT_TRUE(NodeLink(1).caughtUp);
+}
 }  // namespace
