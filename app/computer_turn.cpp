@@ -114,16 +114,19 @@ bool WaitShowing(ErrorHandler& h, double seconds) {
 
 }  // namespace
 
+void ResetComputerTurn() {
+  g_turn = TurnHere{};
+  g_stall = Stall{};
+}
+
 void CheckComputerTurn() {
-  ErrorHandler h("modOSV", "Main");
-  if (g_turn.chosen && !ComputingMachine()) {
-    GiveUpTurn(h);
-    return;
-  }
-  // The turn has ended some other way (a game received or loaded, a resignation): state 8
-  // and 9 no longer stand for it.
+  if (!g_turn.menusLocked && !g_turn.chosen) return;
+  // This machine joined a host between the turn's passes, or the turn ended some other way (a
+  // game received, a resignation): what it took goes back.
   const bool inTurn = GameState == StateComputerThink || GameState == StateComputerShow;
-  if ((g_turn.menusLocked || g_turn.chosen) && (!inTurn || !ComputingMachine())) GiveUpTurn(h);
+  if (inTurn && ComputingMachine()) return;
+  ErrorHandler h("modOSV", "Main");
+  GiveUpTurn(h);
 }
 
 void StepComputerThink() {

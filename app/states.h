@@ -35,6 +35,8 @@ void StepComputerShow();
 // when the turn has ended without its last step or this machine has stopped choosing; run at
 // the top of every pass.
 void CheckComputerTurn();
+// Forgets any computer's turn under way here (a fresh run, tests).
+void ResetComputerTurn();
 
 // Shared building blocks (app/mainloop.cpp): board, history and dungeons redrawn while
 // RedrawBoard is set; then RedrawBoard cleared.
