@@ -100,7 +100,7 @@ void frmConnect::txtName_Change() {
 }
 
 void frmConnect::cmdConnect_Click() {
-  MyName = net::Prefix(net::Trim(net::OneLine(plat::FromQ(txtName->text()))), netlimit::kMaxNameChars);
+  MyName = net::PlayerName(plat::FromQ(txtName->text()));
   // A port beyond 32 bits is stored as 0; listening or connecting then reports it.
   try {
     NetPort = net::Number(NoBlanks(plat::FromQ(txtPort->text())));

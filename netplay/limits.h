@@ -6,12 +6,13 @@
 
 namespace netlimit {
 // A player name ("GMNI") and one chat line ("GCHT"), in characters: cut at the sender; the
-// host refuses a longer one.
+// host cuts a longer name, as the sender does, and refuses a longer chat line.
 inline constexpr std::size_t kMaxNameChars = 32;
 inline constexpr std::size_t kMaxChatChars = 500;
 // A line the host shows on every client ("GMSG") and a boot reason ("GBOO"), in characters:
-// the host's own lines are far shorter and a boot reason is cut to it as it is typed; a
-// client refuses a longer one (a line of tens of thousands takes the history seconds to lay out).
+// a boot reason is cut to it as it is typed, and a client cuts a longer line or reason (one
+// of tens of thousands takes the history seconds to lay out); a new game's line carries the
+// game's name, which has no bound of its own.
 inline constexpr std::size_t kMaxNoticeChars = 1000;
 // One message, terminator not counted: a link that sends more without a terminator is closed.
 inline constexpr std::size_t kMaxMessageBytes = 64 * 1024;

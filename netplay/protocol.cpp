@@ -104,8 +104,9 @@ void frmChat::HostDispatch(int i, const std::string& msg) {
   if (!net::SplitMessage(msg, tag, payload)) return;
   NetErrorHandler h("comm.DataArrival");
   if (tag == "GMNI") {
-    // The name goes into the node list, whose fields it must not split, and into the history.
-    const std::string name = net::OneLine(net::Sendable(payload));
+    // The name goes into the node list, whose fields and vacant slots it must not fake, and
+    // into the history.
+    const std::string name = net::PlayerName(payload);
     h.Step([&] { NodeLink(i).named = true; });
     h.Step([&] { SystemLine(*this, ""); });
     h.Step([&] { SystemLine(*this, "     *** " + name + " has joined."); });
@@ -175,12 +176,13 @@ void frmChat::ClientDispatch(const std::string& msg) {
       h.Step([&] { AddChat(NodeName(node), text, color); });
   } else if (tag == "GMSG") {
     h.Step([&] { SystemLine(*this, ""); });
-    h.Step([&] { SystemLine(*this, payload); });
+    h.Step([&] { SystemLine(*this, net::Prefix(payload, netlimit::kMaxNoticeChars)); });
     h.Step([&] { SystemLine(*this, ""); });
   } else if (tag == "GBOO") {
     std::string reason = payload;
     std::int32_t node = 0;
     if (!h.Step([&] { node = net::Number(net::CutField(reason)); })) return;
+    reason = net::Prefix(reason, netlimit::kMaxNoticeChars);
     if (node == MyNode) {
       h.Step([&] { SystemLine(*this, "***** You are being booted by the host!"); });
       h.Step([&] { SystemLine(*this, "REASON: '" + reason + "'"); });

@@ -219,15 +219,31 @@ INSTANTIATE_TEST_SUITE_P(SavedGame, LoadSeats,
                                            SeatCase{{0, 0, 0, 3}, 0, StateComputerThink, true},
                                            SeatCase{{1, 1, 1, 1}, 4, StateComputerThink, false}));
 
-TEST_F(SaveGameTest, UnknownTypeAndRuleStillLoad) {
-  GameType = 9;
-  KingCaptureRule = 0;
-  ASSERT_TRUE(SaveGame(file));
-  ResetGameState();
-  ASSERT_TRUE(LoadGame(file));
-  EXPECT_EQ(GameType, 9);
-  EXPECT_EQ(KingCaptureRule, 0);
-  EXPECT_EQ(shell.calls.front(), "Description Spring, at the moat (~~error~~/~~error~~)");
+// What the program itself writes loads and is written again the same: the empty board it
+// starts with, and a game that a resignation has ended, the team to move being out.
+TEST_F(SaveGameTest, TheGamesTheProgramWritesLoadAndAreWrittenTheSame) {
+  const std::vector<std::function<void()>> games = {
+      [] { ResetGameState(); },
+      [] {
+        TeamOut(4) = VTrue;  // Red resigned with Black out: White and Blue have won
+        AddHistoricMove(0, 0, 0, 0, 0, false);
+      },
+  };
+  for (std::size_t i = 0; i < games.size(); ++i) {
+    SCOPED_TRACE(i);
+    BuildGame();
+    games[i]();
+    ClearSquareMarks();
+    ASSERT_TRUE(SaveGame(file));
+    const std::string text = Stored(file);
+    ResetGameState();
+    LayOutRegions();
+    ASSERT_TRUE(LoadGame(file));
+    ClearSquareMarks();
+    ASSERT_TRUE(SaveGame(file));
+    EXPECT_EQ(Stored(file), text);
+  }
+  EXPECT_EQ(LoadErrors(), 0);
 }
 
 TEST_F(SaveGameTest, TheLastRoundCountedLoads) {
@@ -313,6 +329,7 @@ struct BadFile {
   const char* name;
   int error;
   std::function<void(std::vector<std::string>&)> edit;
+  std::size_t line = 0;  // the line the error names, when the row says
 };
 
 class DamagedFile : public SaveGameTest, public ::testing::WithParamInterface<BadFile> {};
@@ -349,6 +366,11 @@ TEST_P(DamagedFile, LeavesTheCurrentGameUntouched) {
   EXPECT_EQ(LoadErrors(), 1);
   EXPECT_NE(ovtest::ReadFile(AppPath + "error_main.log").find("ErrNum = " + std::to_string(GetParam().error) + "\r\n"),
             std::string::npos);
+  if (GetParam().line != 0) {
+    EXPECT_NE(ovtest::ReadFile(AppPath + "error_main.log")
+                  .find(" in line " + std::to_string(GetParam().line) + " of the saved game"),
+              std::string::npos);
+  }
   EXPECT_FALSE(plat::FileExists(AppPath + "temp.sav"));
   EXPECT_EQ(GameName, "Current");
   EXPECT_EQ(RoundNumber, 1);
@@ -369,6 +391,8 @@ TEST_P(DamagedFile, LeavesTheCurrentGameUntouched) {
 
 using L = std::vector<std::string>;
 const std::size_t kBoard = 10, kDungeons = 10 + 289;
+// The index of square (x, y) among the lines, and the number of its line.
+constexpr std::size_t Sq(std::size_t x, std::size_t y) { return kBoard + 17 * y + x; }
 INSTANTIATE_TEST_SUITE_P(
     SavedGame, DamagedFile,
     ::testing::Values(
@@ -398,6 +422,43 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"RoundBeyondTheLastCounted", 9, [](L& l) { l[2] = "1000001,4"; }},
         BadFile{"RoundAtTheTopOf32Bits", 9, [](L& l) { l[2] = "2147483647,4"; }},
         BadFile{"SeatTypeOutOfRange", 9, [](L& l) { l[3] = "4,#TRUE#,#FALSE#"; }},
+        // Games that no play can reach.
+        BadFile{"GameTypeNinetyNineRuleZero", 9, [](L& l) { l[1] = "99,0"; }, 2},
+        BadFile{"GameTypeZero", 9, [](L& l) { l[1] = "0,3"; }, 2},
+        BadFile{"CapturedKingRuleFour", 9, [](L& l) { l[1] = "1,4"; }, 2},
+        BadFile{"QueenOnTheOffBoardCorner", 5, [](L& l) { l[Sq(0, 0)] = "1,6,0,0,0"; }, Sq(0, 0) + 1},
+        BadFile{"QueenOffTheBoardBesideAKeep", 5, [](L& l) { l[Sq(7, 0)] = "3,6,0,0,0"; }, Sq(7, 0) + 1},
+        BadFile{"EveryGridSquareAWhiteQueen", 5,
+                [](L& l) {
+                  for (std::size_t i = Sq(0, 0); i <= Sq(16, 16); ++i) l[i] = "1,6,0,1,0";
+                },
+                Sq(0, 0) + 1},
+        BadFile{"KingOfNoTeam", 5, [](L& l) { l[Sq(8, 8)] = "0,7,0,1,0"; }, Sq(8, 8) + 1},
+        BadFile{"FrozenPieceOfNoTeam", 5, [](L& l) { l[Sq(8, 8)] = "0,-3,0,1,0"; }, Sq(8, 8) + 1},
+        BadFile{"TeamWithoutAPiece", 5, [](L& l) { l[Sq(8, 8)] = "2,0,0,1,0"; }, Sq(8, 8) + 1},
+        BadFile{"WhiteToMoveWhileOut", 5,
+                [](L& l) {
+                  l[2] = "12,1";
+                  l[3] = "0,#TRUE#,#TRUE#";
+                },
+                4},
+        BadFile{"RedToMoveWhileOutInAnarchy", 5,
+                [](L& l) {
+                  l[1] = "3,3";
+                  l[6] = "0,#TRUE#,#TRUE#";
+                },
+                7},
+        BadFile{"PrisonerOfNoTeamAndNoPiece", 9, [](L& l) { l[kDungeons + 1] = "0,0"; }, kDungeons + 2},
+        BadFile{"PrisonerOfNoTeam", 9, [](L& l) { l[kDungeons + 1] = "0,5"; }, kDungeons + 2},
+        BadFile{"PrisonerWithoutAPiece", 9, [](L& l) { l[kDungeons + 2] = "3,0"; }, kDungeons + 3},
+        BadFile{"DungeonOf289EmptyPrisoners", 9,
+                [](L& l) {
+                  l.resize(kDungeons);
+                  l.push_back("289");
+                  l.insert(l.end(), 289, "0,0");
+                  l.insert(l.end(), {"0", "0", "0"});
+                },
+                kDungeons + 2},
         BadFile{"NotANumber", 13, [](L& l) { l[1] = "abc,3"; }},
         BadFile{"Fraction", 13, [](L& l) { l[1] = "1.5,3"; }},
         BadFile{"PlusSign", 13, [](L& l) { l[1] = "+1,3"; }},
@@ -409,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"BooleanAsNumber", 13, [](L& l) { l[4] = "2,0,#FALSE#"; }},
         BadFile{"NameWithoutQuotes", 13, [](L& l) { l[0] = "Spring"; }},
         BadFile{"NameWithOneQuote", 13, [](L& l) { l[0] = "\""; }},
-        BadFile{"LinesShifted", 13, [](L& l) { l.erase(l.begin() + 1); }},
+        BadFile{"LinesShifted", 13, [](L& l) { l.erase(l.begin() + 3); }},
         BadFile{"ForeignFile", 1012, [](L& l) { l = {"<raw>", "PK\x03\x04 not a game at all"}; }},
         BadFile{"DamagedPackedFile", 1013,
                 [](L& l) {
