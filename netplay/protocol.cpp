@@ -74,10 +74,11 @@ bool frmChat::HostScan(double until) {
   return !left;
 }
 
-void frmChat::ClientScan() {
+bool frmChat::ClientScan(double until) {
   NetErrorHandler h("comm.DataArrival");
   std::string msg;
   while (RecvBuffer.UBound() >= 0) {
+    if (plat::MonotonicSeconds() > until && RecvBuffer(0).find(NulSep) != std::string::npos) return false;
     const net::Cut cut = net::CutBoundedMessage(RecvBuffer(0), msg);
     if (cut == net::Cut::None) break;
     if (cut == net::Cut::Overlong) {
@@ -93,6 +94,7 @@ void frmChat::ClientScan() {
     h.Step([&] { ClientDispatch(msg); });
     Yield();
   }
+  return true;
 }
 
 void frmChat::HostDispatch(int i, const std::string& msg) {
