@@ -1,6 +1,7 @@
 // A client's NetPlay window against a scripted host on 127.0.0.1: the frame on the wire,
 // each tag's dispatch, and the end of the link.
 #include <QPushButton>
+#include <QTimer>
 
 #include "tests/netplay/netfixture.h"
 
@@ -226,6 +227,29 @@ TEST_F(ClientTest, NameAndChatAreCutAtTheSender) {
   ChatForm().txtChat->setText(QString(600, 'c'));
   ChatForm().cmdChat->click();
   EXPECT_EQ(host->WaitMessages(2)[1], "GCHT}" + std::string(netlimit::kMaxChatChars, 'c'));
+}
+
+// A host that never stops sending is taken in goes: the client goes back to its frame loop
+// with lines still waiting, and shows every one of them in order in the end.
+TEST_F(ClientTest, AHostThatNeverStopsSendingIsTakenInGoes) {
+  auto host = Client("Bob");
+  host->Send(Z("GYNI}1") + Z("GCNL}1" + S + "Ann" + S + "Bob"));
+  WaitFor([] { return NodeCount == 1; });
+  // The client's time moves on while it works: each yield lets this timer advance the clock.
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [] { ovtest::Clock::Advance(0.0002); });
+  tick.start(0);
+  constexpr int kLines = 1000;
+  std::string lines;
+  for (int i = 0; i < kLines; ++i) lines += Z("GCHT}0" + S + "x" + std::to_string(i));
+  auto shown = [] { return nettest::CountOf(History(), "Ann: x"); };
+  host->Send(lines);
+  WaitFor([&] { return shown() > 0; });
+  EXPECT_LT(shown(), static_cast<std::size_t>(kLines) / 2);
+  WaitFor([&] { return shown() == static_cast<std::size_t>(kLines); });
+  const std::string h = History();
+  EXPECT_LT(h.find("Ann: x998\r\n"), h.find("Ann: x999\r\n"));
+  EXPECT_EQ(NetLog(), "");
 }
 
 TEST_F(ClientTest, AFloodWithoutTerminatorIsCutOff) {
