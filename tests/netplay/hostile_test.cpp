@@ -9,6 +9,7 @@
 #include "netplay/gameq.h"
 #include "rules/savegame.h"
 #include "tests/netplay/netfixture.h"
+#include "tests/support/gameboard.h"
 
 namespace {
 using nettest::After;
@@ -235,15 +236,9 @@ TEST_F(HostileTest, AHostsImpossibleGamesAreRefusedAndTheGameKept) {
   auto host = Client("Bob");
   host->Send(Z("GYNI}1"));
   host->WaitMessages(1);
-  std::vector<std::string> valid;
-  const std::string text = CurrentGameText();
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find("\r\n", at);
-    valid.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
+  const std::vector<std::string> valid = ovtest::GameLines(CurrentGameText());
   using L = std::vector<std::string>;
-  constexpr std::size_t kBoard = 10, kDungeons = kBoard + 289;
+  constexpr std::size_t kBoard = 10, kDungeons = ovtest::kFirstDungeonLine;
   struct Row {
     const char* what;
     std::function<void(L&)> edit;
@@ -256,13 +251,7 @@ TEST_F(HostileTest, AHostsImpossibleGamesAreRefusedAndTheGameKept) {
       {"a King of team 0", [](L& l) { l[kBoard + 17 * 8 + 8] = "0,7,0,1,0"; }, kBoard + 17 * 8 + 8 + 1},
       {"White to move while marked out", [](L& l) { l[3] = "0,#TRUE#,#TRUE#"; }, 4},
       {"game type 99 with rule 0", [](L& l) { l[1] = "99,0"; }, 2},
-      {"a dungeon of 289 prisoners of team 0, piece 0",
-       [](L& l) {
-         l.resize(kDungeons);
-         l.push_back("289");
-         l.insert(l.end(), 289, "0,0");
-         l.insert(l.end(), {"0", "0", "0"});
-       },
+      {"a dungeon of 289 prisoners of team 0, piece 0", [](L& l) { ovtest::FullWhiteDungeonOf(l, "0,0"); },
        kDungeons + 2},
       {"the host's own game", [](L&) {}, 0},
   };
@@ -271,8 +260,7 @@ TEST_F(HostileTest, AHostsImpossibleGamesAreRefusedAndTheGameKept) {
     L lines = valid;
     lines[0] = "\"Sent\"";
     row.edit(lines);
-    std::string sent;
-    for (const std::string& l : lines) sent += l + "\r\n";
+    const std::string sent = ovtest::JoinGameLines(lines);
     const std::string game = GameNow();
     const std::size_t blocks = Blocks(), logged = NetLog().size();
     host->Send(Z("GLGF}" + sent));

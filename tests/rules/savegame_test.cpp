@@ -39,6 +39,7 @@ struct RecordingShell : ShellServices {
   void SetPauseVisible(bool on) override { calls.push_back(on ? "Pause shown" : "Pause hidden"); }
 };
 
+using ovtest::GameLines;
 using ovtest::LayOutRegions;
 using ovtest::Put;
 
@@ -70,16 +71,6 @@ void BuildGame() {
   AddPieceToDungeon(4, 2, PieceQueen);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return out;
-}
 
 std::string Stored(const std::string& path) { return CDataPacker::Unpack(PackerTag, ovtest::ReadFile(path)); }
 
@@ -109,7 +100,7 @@ TEST_F(SaveGameTest, WritesEveryItemInItsLine) {
   EXPECT_FALSE(plat::FileExists(AppPath + "temp.sav"));
   const std::string text = Stored(file);
   ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
-  const std::vector<std::string> lines = Lines(text);
+  const std::vector<std::string> lines = GameLines(text);
   ASSERT_EQ(lines.size(), 303u + 3u);
   const std::vector<std::string> head = {
       "\"Spring, at the moat\"", "1,3", "12,4",  "0,#TRUE#,#FALSE#", "2,#FALSE#,#FALSE#", "1,#FALSE#,#TRUE#",
@@ -157,7 +148,7 @@ TEST_F(SaveGameTest, EmptyDungeonsAndAnOddNameSurviveTheTrip) {
   GameName = std::string("He said \"go\",\x01 now\t!\xE9");
   for (int h = 1; h <= 4; ++h) Dungeons(h).Count = 0, Dungeons(h).Pieces.Reset();
   ASSERT_TRUE(SaveGame(file));
-  const std::vector<std::string> lines = Lines(Stored(file));
+  const std::vector<std::string> lines = GameLines(Stored(file));
   EXPECT_EQ(lines.front(), "\"He said \"go\", now!\xE9\"");
   EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()), (std::vector<std::string>{"0", "0", "0", "0"}));
   ResetGameState();
@@ -334,18 +325,13 @@ struct BadFile {
 
 class DamagedFile : public SaveGameTest, public ::testing::WithParamInterface<BadFile> {};
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string t;
-  for (const std::string& l : lines) t += l + "\r\n";
-  return t;
-}
 
 TEST_P(DamagedFile, LeavesTheCurrentGameUntouched) {
   ASSERT_TRUE(SaveGame(file));
-  std::vector<std::string> lines = Lines(Stored(file));
+  std::vector<std::string> lines = GameLines(Stored(file));
   GetParam().edit(lines);
   if (!lines.empty() && lines.front() == "<raw>") ovtest::WriteFile(file, lines.at(1));
-  else ovtest::WriteFile(file, CDataPacker::Pack(PackerTag, Join(lines)));
+  else ovtest::WriteFile(file, CDataPacker::Pack(PackerTag, ovtest::JoinGameLines(lines)));
 
   // Another game is in play when the bad file comes.
   ResetGameState();
@@ -390,7 +376,7 @@ TEST_P(DamagedFile, LeavesTheCurrentGameUntouched) {
 }
 
 using L = std::vector<std::string>;
-const std::size_t kBoard = 10, kDungeons = 10 + 289;
+const std::size_t kBoard = 10, kDungeons = ovtest::kFirstDungeonLine;
 // The index of square (x, y) among the lines, and the number of its line.
 constexpr std::size_t Sq(std::size_t x, std::size_t y) { return kBoard + 17 * y + x; }
 INSTANTIATE_TEST_SUITE_P(
@@ -451,14 +437,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"PrisonerOfNoTeamAndNoPiece", 9, [](L& l) { l[kDungeons + 1] = "0,0"; }, kDungeons + 2},
         BadFile{"PrisonerOfNoTeam", 9, [](L& l) { l[kDungeons + 1] = "0,5"; }, kDungeons + 2},
         BadFile{"PrisonerWithoutAPiece", 9, [](L& l) { l[kDungeons + 2] = "3,0"; }, kDungeons + 3},
-        BadFile{"DungeonOf289EmptyPrisoners", 9,
-                [](L& l) {
-                  l.resize(kDungeons);
-                  l.push_back("289");
-                  l.insert(l.end(), 289, "0,0");
-                  l.insert(l.end(), {"0", "0", "0"});
-                },
-                kDungeons + 2},
+        BadFile{"DungeonOf289EmptyPrisoners", 9, [](L& l) { ovtest::FullWhiteDungeonOf(l, "0,0"); }, kDungeons + 2},
         BadFile{"NotANumber", 13, [](L& l) { l[1] = "abc,3"; }},
         BadFile{"Fraction", 13, [](L& l) { l[1] = "1.5,3"; }},
         BadFile{"PlusSign", 13, [](L& l) { l[1] = "+1,3"; }},
@@ -474,7 +453,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"ForeignFile", 1012, [](L& l) { l = {"<raw>", "PK\x03\x04 not a game at all"}; }},
         BadFile{"DamagedPackedFile", 1013,
                 [](L& l) {
-                  std::string stored = CDataPacker::Pack(PackerTag, Join(l));
+                  std::string stored = CDataPacker::Pack(PackerTag, ovtest::JoinGameLines(l));
                   stored[stored.size() / 2] ^= 0x55;
                   l = {"<raw>", stored};
                 }}),
@@ -507,13 +486,13 @@ TEST_F(SaveGameTest, ATextOfLineEndsIsRefusedPastTheLinesAGameCanHave) {
 
 TEST_F(SaveGameTest, FullDungeonsMakeTheLongestGameAndItLoads) {
   ASSERT_TRUE(SaveGame(file));
-  L lines = Lines(Stored(file));
+  L lines = GameLines(Stored(file));
   lines.resize(kDungeons);
   for (int h = 1; h <= 4; ++h) {
     lines.push_back("289");
     lines.insert(lines.end(), 289, "2,-5");
   }
-  ovtest::WriteFile(file, CDataPacker::Pack(PackerTag, Join(lines)));
+  ovtest::WriteFile(file, CDataPacker::Pack(PackerTag, ovtest::JoinGameLines(lines)));
   ASSERT_TRUE(LoadGame(file));
   EXPECT_EQ(Dungeons(4).Count, 289);
   EXPECT_EQ(Dungeons(4).Pieces(289), (Prisoner{2, -5}));
