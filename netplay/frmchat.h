@@ -111,7 +111,7 @@ class frmChat : public QWidget {
   QTcpServer* listener_ = nullptr;
   QTimer* watch_ = nullptr;
   bool checking_ = false;
-  bool scanning_ = false;  // the host is working through its links' messages
+  bool scanning_ = false;  // the host, or a client, is working through what its links sent
   double resumeAt_ = 0;    // after a go whose time ran out, the next one waits as long
   bool resumePending_ = false;  // a client's next go is due by its timer
   std::vector<QTcpSocket*> comm_;  // by node; comm_[0] is a client's link to its host

@@ -65,14 +65,14 @@ void frmChat::TrimFront(std::size_t newLength) {
     }
   }
   runs_.erase(runs_.begin(), first);
-  // Only the oldest lines leave the document: the rest is not laid out again. A cut within
-  // a line break (no line start to go back to) draws the history anew.
+  // Only the oldest lines leave the document: the rest is not laid out again. Should the
+  // window and the history differ after all (a cut within a line break), it is drawn anew.
   QTextCursor c(txtHistory->document());
   c.setPosition(0);
   const int end = txtHistory->document()->characterCount() - 1;
   c.setPosition(std::min(static_cast<int>(removed), end), QTextCursor::KeepAnchor);
   c.removeSelectedText();
-  if (p == 0 || static_cast<std::size_t>(txtHistory->document()->characterCount()) != DocumentLength(history_) + 1)
+  if (static_cast<std::size_t>(txtHistory->document()->characterCount()) != DocumentLength(history_) + 1)
     RenderHistory();
 }
 

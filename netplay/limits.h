@@ -28,7 +28,8 @@ inline constexpr double kNameWaitSeconds = 30.0;
 inline constexpr double kBootCloseSeconds = 1.0;
 // The host's time for its links' messages in one go: what is left waits in the links (their
 // senders are held back) for the next go, the next arrival or the link check a tenth of a
-// second later, so that a peer that never stops sending cannot hold up the frame loop.
+// second later, so that a peer that never stops sending cannot hold up the frame loop. A
+// client takes its host's messages in goes as long, each after a pause as long.
 inline constexpr double kMaxScanSeconds = 0.05;
 // Game messages waiting for the frame loop; a link whose message would pass it is closed.
 inline constexpr int kMaxGameQ = 1000;

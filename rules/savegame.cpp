@@ -206,7 +206,8 @@ SavedGame ReadSavedGame(std::string_view text) {
   CheckedArray<VBool, 1, 4> out;
   for (int t = 1; t <= 4; ++t) out(t) = g.teamOut[t - 1];
   int coWinner = 0;
-  if (out(g.current) && WinnerWhenOut(g.gameType, out, coWinner) == 0) r.RefuseLine(SeatLine(g.current), ErrInvalidCall);
+  if (out(g.current) && WinnerWhenOut(g.gameType, out, coWinner) == 0)
+    r.RefuseLine(SeatLine(g.current), ErrInvalidCall);
   for (HistoricMove& m : g.history) {
     r.Items(6);
     m.Team = r.Number(0, 4);

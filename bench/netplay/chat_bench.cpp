@@ -79,7 +79,8 @@ void ClientAppliesChat(benchmark::State& state) {
   for (auto _ : state) {
     const std::string last = "last of round " + std::to_string(++round);
     j.Send(batch + Z("GCHT}0\x01" + last));
-    longest = std::max(longest, Joined::Until([&] { return ChatForm().HistoryText().find(last) != std::string::npos; }));
+    const double go = Joined::Until([&] { return ChatForm().HistoryText().find(last) != std::string::npos; });
+    longest = std::max(longest, go);
   }
   state.SetItemsProcessed(state.iterations() * (kLines + 1));
   state.counters["longest_go_ms"] = longest;
