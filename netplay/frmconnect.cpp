@@ -94,7 +94,8 @@ void frmConnect::Form_Load() {
 }
 
 void frmConnect::txtName_Change() {
-  bool on = !net::Trim(plat::FromQ(txtName->text())).empty() && !net::Trim(plat::FromQ(txtPort->text())).empty();
+  // A name of nothing a name can carry is no name.
+  bool on = !net::PlayerName(plat::FromQ(txtName->text())).empty() && !net::Trim(plat::FromQ(txtPort->text())).empty();
   if (NetMode != 1) on = on && !NoBlanks(plat::FromQ(txtIP->text())).empty();
   cmdConnect->setEnabled(on);
 }
