@@ -81,6 +81,9 @@ class frmChat : public QWidget {
   void RequestCatchUp(int Node);
   // Closes a client's link now and runs its departure; `why` (when not empty) is logged.
   void CloseLink(int Node, const std::string& why);
+  // Counts a refused game message of client `Node`; true when that closed its link (too many
+  // refused within the bound of netlimit).
+  bool CountRefusal(int Node);
   // Housekeeping of the host's links, run every few tenths of a second: links without a
   // name in time and booted links are closed, due catch-ups are made.
   void CheckLinks();
@@ -111,6 +114,9 @@ class frmChat : public QWidget {
   QTcpServer* listener_ = nullptr;
   QTimer* watch_ = nullptr;
   bool checking_ = false;
+  bool accepting_ = false;         // the pending connections are being taken
+  std::vector<bool> leaving_;      // by node: its departure is running
+  std::array<std::string, 4> seatsShown_;  // what the seat labels show, seat by seat
   bool scanning_ = false;  // the host is working through its links' messages
   double resumeAt_ = 0;    // after a go whose time ran out, the next one waits as long
   std::vector<QTcpSocket*> comm_;  // by node; comm_[0] is a client's link to its host
@@ -122,6 +128,9 @@ class frmChat : public QWidget {
   void Watch(QTcpSocket* s, int Index);
   void Forget(QTcpSocket* s);
   void AcceptPending();
+  bool Leaving(int Node) const;
+  // Runs the departure of every link whose peer has closed it.
+  void ReapClosedLinks();
   void ReadArrived(int Index);
   // False when the time of this go (`until`) ran out with messages left.
   bool HostScan(double until);
@@ -150,3 +159,5 @@ void DestroyChatForm();
 void UpdatePlayerNamesIfOpen();
 // frmChat.RequestCatchUp when the window is open and hosting.
 void CatchUpAgainIfOpen(int Node);
+// frmChat.CountRefusal when the window is open and hosting (false otherwise).
+bool CountRefusalIfOpen(int Node);

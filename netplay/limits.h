@@ -29,6 +29,10 @@ inline constexpr double kBootCloseSeconds = 1.0;
 // senders are held back) for the next go, the next arrival or the link check a tenth of a
 // second later, so that a peer that never stops sending cannot hold up the frame loop.
 inline constexpr double kMaxScanSeconds = 0.05;
+// A link whose game messages are refused more than kMaxRefusals times within kRefusalSeconds
+// is closed: each refusal costs the host a whole game sent back to the link.
+inline constexpr int kMaxRefusals = 10;
+inline constexpr double kRefusalSeconds = 10.0;
 // Game messages waiting for the frame loop; a link whose message would pass it is closed.
 inline constexpr int kMaxGameQ = 1000;
 // Blocks written to "error_netplay.log" in one run; then one line says that no more are.

@@ -97,6 +97,7 @@ TEST_F(ChecksTest, AMoveCountsWithThePawnOptionsTheDialogWouldOffer) {
       {"GAMV}0", false},
   };
   Expect(rows, false);
+  HostConfirmedMove = true;  // the host's "GUGS}3" was the last message applied here
   Expect(rows, true);
 }
 

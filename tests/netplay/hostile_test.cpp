@@ -7,6 +7,7 @@
 
 #include "netplay/checks.h"
 #include "netplay/gameq.h"
+#include "platform/clock.h"
 #include "rules/savegame.h"
 #include "tests/netplay/netfixture.h"
 
@@ -263,7 +264,12 @@ TEST_F(HostileTest, APeerThatNeverStopsSendingIsTakenInTurnsWithTheFrameLoopAndT
   const int port = Host("Ann");
   auto eve = Join(port, "Eve", 1);
   auto bob = Join(port, "Bob", 2);
-  // The host's time moves on while it works: each yield lets this timer advance the clock.
+  // The host's time moves on while it works, each look at the clock finding it later, and
+  // while it waits, with this timer.
+  plat::SetMonotonicClock([] {
+    ovtest::Clock::Advance(0.0005);
+    return ovtest::Clock::Seconds();
+  });
   QTimer tick;
   QObject::connect(&tick, &QTimer::timeout, [] { ovtest::Clock::Advance(0.0002); });
   tick.start(0);
