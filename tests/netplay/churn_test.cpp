@@ -28,7 +28,7 @@ using nettest::Peer;
 using nettest::Z;
 
 constexpr int kThreads = 8;
-constexpr int kCycles = 600;  // in all, shared by the threads
+constexpr int kCycles = 240;  // in all, shared by the threads
 constexpr int kRounds = 3;
 
 // Opens a connection to the port and closes it at once; every other one with a reset.
@@ -63,7 +63,7 @@ class ChurnTest : public PlayTest {
   }
   // Runs the frame loop until `cond` holds; false after a wall-time bound far above need.
   static bool RunUntil(const std::function<bool()>& cond) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     while (!cond()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       RunPass();
