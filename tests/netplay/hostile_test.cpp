@@ -12,7 +12,9 @@
 #include "tests/netplay/netfixture.h"
 
 namespace {
+using nettest::After;
 using nettest::CountOf;
+using nettest::Flushed;
 using nettest::Peer;
 using nettest::Pump;
 using nettest::S;
@@ -146,6 +148,106 @@ TEST_F(HostileTest, EveryRefusalLeavesEveryBoardTheSame) {
     DestroyChatForm();
     Pump();
     joined_.clear();
+    ResetNetState();
+    ResetSharedState();
+    ResetGameState();
+  }
+}
+
+// Refusals cost the sender, not the host: each refused game message gives the sender the
+// host's game again, until more than kMaxRefusals within kRefusalSeconds close its link.
+TEST_F(HostileTest, ALinkRefusedTooOftenWithinTheWindowIsClosed) {
+  struct Row {
+    const char* name;
+    int refusals;
+    double apart;  // seconds between two refusals
+    bool closed;
+  };
+  const int most = netlimit::kMaxRefusals;
+  const double window = netlimit::kRefusalSeconds;
+  const std::string closing = "More than 10 game messages refused within 10 seconds: link closed";
+  const std::vector<Row> rows = {
+      {"as many as allowed at once", most, 0.0, false},
+      {"one more at once", most + 1, 0.0, true},
+      {"one more within the window", most + 1, window / most - 0.01, true},
+      {"one more spread beyond the window", most + 1, window / most + 0.01, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    StartGame(1, 1);
+    const int port = Host("Ann");
+    auto bob = Join(port, "Bob", 1);
+    auto eve = Join(port, "Eve", 2);
+    SeatNode(0) = 2;  // Eve holds White, the seat to move
+    const std::size_t blocks = Blocks(), e0 = eve->Messages().size(), closings = CountOf(NetLog(), closing);
+    for (int i = 0; i < row.refusals; ++i) {
+      ovtest::Clock::Advance(i == 0 ? 0.0 : row.apart);
+      eve->Send(Z("GUGS}42"));
+      WaitFor([] { return GameQCount == 1; });
+      TakeQueue();
+    }
+    if (row.closed) WaitFor([&] { return !eve->Connected(); });
+    EXPECT_EQ(NodeActive(2) == VFalse, row.closed);
+    EXPECT_EQ(Blocks(), blocks + static_cast<std::size_t>(row.refusals) + (row.closed ? 1 : 0));
+    EXPECT_EQ(CountOf(NetLog(), closing), closings + (row.closed ? 1 : 0));
+    // A whole game back for each refusal but the one that closed the link.
+    if (!row.closed) Flushed(*eve, e0);
+    const auto toEve = After(*eve, e0);
+    const auto games = std::count_if(toEve.begin(), toEve.end(), [](const std::string& m) { return m.rfind("GLGF}", 0) == 0; });
+    EXPECT_EQ(games, row.closed ? row.refusals - 1 : row.refusals);
+    EXPECT_TRUE(bob->Connected());
+    if (row.closed) EXPECT_EQ(SeatNode(0), 0);  // the departure ran: her seat is the host's
+    DestroyChatForm();
+    Pump();
+    joined_.clear();
+    ResetNetState();
+    ResetSharedState();
+    ResetGameState();
+  }
+}
+
+// A client checks what its host sends as the host checks a client's: a move only after the
+// host's confirmation of it, squares only while a move is under way. A refused message is
+// logged once and changes nothing; the host's honest move still plays.
+TEST_F(HostileTest, AHostsMoveWithoutItsConfirmationIsRefused) {
+  struct Row {
+    const char* name;
+    int state;           // the client's state when the bytes come
+    std::string bytes;   // what the host sends
+    std::size_t blocks;  // refused
+    bool moved;          // White's pawn stands on (8, 12) after
+  };
+  const std::string step = Z("GUPM}" + F({"8", "13", "8", "12"})), move = Z("GAMV}" + F({"0", "0", "0"}));
+  const std::vector<Row> rows = {
+      {"a move without a confirmation", StatePickPiece, step + move, 1, false},
+      {"the same after a refused game over", StatePickPiece, Z("GUGS}4") + step + move, 2, false},
+      {"squares moved after the confirmation", StatePickPiece,
+       step + Z("GUGS}3") + Z("GUPM}" + F({"8", "13", "8", "11"})) + move, 1, false},
+      {"squares once the game is over", StateGameOver, step, 1, false},
+      {"squares while a computer's move is shown", StateComputerShow, step, 1, false},
+      {"the host's whole move", StatePickPiece,
+       Z("GUPM}" + F({"8", "13", "0", "0"})) + Z("GUGS}2") + step + Z("GUGS}3") + move, 0, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    StartGame(1, 2);
+    auto host = Client("Bob");
+    host->Send(Z("GYNI}1"));
+    GameState = row.state;
+    MoveFromX = 4, MoveFromY = 13, MoveToX = 4, MoveToY = 12;  // another pawn's step
+    const std::string game = GameNow();
+    const std::size_t blocks = Blocks();
+    host->Send(row.bytes + Z("GMSG}that is all"));
+    WaitFor([] { return History().find("that is all") != std::string::npos; });
+    TakeQueue();
+    EXPECT_EQ(Blocks(), blocks + row.blocks) << NetLog();
+    EXPECT_EQ(Board(8, 12).Piece == PiecePawn, row.moved);
+    if (!row.moved) EXPECT_EQ(GameNow(), game);
+    if (row.state != StatePickPiece) EXPECT_EQ(MoveFromX, 4);  // the squares stay
+    DestroyChatForm();
+    host.reset();  // before the server that owns its socket
+    Pump();
+    server_.reset();
     ResetNetState();
     ResetSharedState();
     ResetGameState();
