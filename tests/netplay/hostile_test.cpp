@@ -196,7 +196,9 @@ TEST_F(HostileTest, ALinkRefusedTooOftenWithinTheWindowIsClosed) {
     const auto games = std::count_if(toEve.begin(), toEve.end(), [](const std::string& m) { return m.rfind("GLGF}", 0) == 0; });
     EXPECT_EQ(games, row.closed ? row.refusals - 1 : row.refusals);
     EXPECT_TRUE(bob->Connected());
-    if (row.closed) EXPECT_EQ(SeatNode(0), 0);  // the departure ran: her seat is the host's
+    if (row.closed) {
+      EXPECT_EQ(SeatNode(0), 0);  // the departure ran: her seat is the host's
+    }
     DestroyChatForm();
     Pump();
     joined_.clear();
@@ -242,8 +244,12 @@ TEST_F(HostileTest, AHostsMoveWithoutItsConfirmationIsRefused) {
     TakeQueue();
     EXPECT_EQ(Blocks(), blocks + row.blocks) << NetLog();
     EXPECT_EQ(Board(8, 12).Piece == PiecePawn, row.moved);
-    if (!row.moved) EXPECT_EQ(GameNow(), game);
-    if (row.state != StatePickPiece) EXPECT_EQ(MoveFromX, 4);  // the squares stay
+    if (!row.moved) {
+      EXPECT_EQ(GameNow(), game);
+    }
+    if (row.state != StatePickPiece) {
+      EXPECT_EQ(MoveFromX, 4);  // the squares stay
+    }
     DestroyChatForm();
     host.reset();  // before the server that owns its socket
     Pump();
