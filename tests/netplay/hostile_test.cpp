@@ -59,6 +59,22 @@ class HostileTest : public nettest::NetTest {
     return text;
   }
   static std::size_t Blocks() { return CountOf(NetLog(), "ErrNum = "); }
+  // A row's start: a fresh host of a game under way, Bob (node 1) and Eve (node 2) joined.
+  void HostWithBobAndEve(std::unique_ptr<Peer>& bob, std::unique_ptr<Peer>& eve) {
+    StartGame(1, 1);
+    const int port = Host("Ann");
+    bob = Join(port, "Bob", 1);
+    eve = Join(port, "Eve", 2);
+  }
+  // A row's end: the window gone and every table as before the row.
+  void EndRow() {
+    DestroyChatForm();
+    Pump();
+    joined_.clear();
+    ResetNetState();
+    ResetSharedState();
+    ResetGameState();
+  }
   static bool IsGameMessage(const std::string& m) {
     for (const char* t : {"GLGF}", "GUPM}", "GUGS}", "GAMV}", "GRES}"})
       if (m.rfind(t, 0) == 0) return true;
@@ -97,10 +113,8 @@ TEST_F(HostileTest, EveryRefusalLeavesEveryBoardTheSame) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    StartGame(1, 1);
-    const int port = Host("Ann");
-    auto bob = Join(port, "Bob", 1);
-    auto eve = Join(port, "Eve", 2);
+    std::unique_ptr<Peer> bob, eve;
+    HostWithBobAndEve(bob, eve);
     SeatNode(0) = row.white == Seat::Eve ? 2 : 1;
     const std::string game = GameNow();
     const std::size_t blocks = Blocks(), b0 = bob->Messages().size(), e0 = eve->Messages().size();
@@ -145,12 +159,7 @@ TEST_F(HostileTest, EveryRefusalLeavesEveryBoardTheSame) {
       EXPECT_NE(std::find(toEve.begin(), toEve.end(), "GAMV}" + F({"0", "0", "0"})), toEve.end());
     }
     (void)b1;
-    DestroyChatForm();
-    Pump();
-    joined_.clear();
-    ResetNetState();
-    ResetSharedState();
-    ResetGameState();
+    EndRow();
   }
 }
 
@@ -174,10 +183,8 @@ TEST_F(HostileTest, ALinkRefusedTooOftenWithinTheWindowIsClosed) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    StartGame(1, 1);
-    const int port = Host("Ann");
-    auto bob = Join(port, "Bob", 1);
-    auto eve = Join(port, "Eve", 2);
+    std::unique_ptr<Peer> bob, eve;
+    HostWithBobAndEve(bob, eve);
     SeatNode(0) = 2;  // Eve holds White, the seat to move
     const std::size_t blocks = Blocks(), e0 = eve->Messages().size(), closings = CountOf(NetLog(), closing);
     for (int i = 0; i < row.refusals; ++i) {
@@ -199,12 +206,7 @@ TEST_F(HostileTest, ALinkRefusedTooOftenWithinTheWindowIsClosed) {
     if (row.closed) {
       EXPECT_EQ(SeatNode(0), 0);  // the departure ran: her seat is the host's
     }
-    DestroyChatForm();
-    Pump();
-    joined_.clear();
-    ResetNetState();
-    ResetSharedState();
-    ResetGameState();
+    EndRow();
   }
 }
 

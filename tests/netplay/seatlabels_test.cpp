@@ -1,6 +1,8 @@
 // Seat labels follow the seats: a seat table or a node list that changes who sits where, or
 // the name of someone seated, has the board drawn again (its seat labels with it) on that
 // machine, the host included; one that changes no seat leaves the board as it is.
+#include <array>
+
 #include "tests/netplay/netfixture.h"
 
 namespace {
@@ -8,9 +10,16 @@ using nettest::S;
 using nettest::WaitFor;
 using nettest::Z;
 
-std::string F(std::initializer_list<const char*> fields) {
-  std::string t;
-  for (const char* f : fields) t += (t.empty() ? "" : S) + f;
+// A seat table: for White, Blue, Black and Red the seat's type and its node.
+std::string Seats(const std::array<int, 8>& fields) {
+  std::string t = "GCNC}";
+  for (std::size_t i = 0; i < fields.size(); ++i) t += (i ? S : "") + std::to_string(fields[i]);
+  return t;
+}
+// A node list of `names`, node 0 first.
+std::string Nodes(std::initializer_list<const char*> names) {
+  std::string t = "GCNL}" + std::to_string(names.size() - 1);
+  for (const char* n : names) t += S + n;
   return t;
 }
 
@@ -27,15 +36,15 @@ TEST_F(SeatLabelsTest, OnAClientWhatTheHostSendsRedrawsTheBoardWhenASeatChanges)
     std::string black;  // the Black seat's label after
   };
   const std::vector<Row> rows = {
-      {"Black given to Cara", "GCNC}" + F({"0", "0", "0", "0", "0", "2", "0", "0"}), true, "Cara"},
-      {"the same seat table again", "GCNC}" + F({"0", "0", "0", "0", "0", "2", "0", "0"}), false, "Cara"},
-      {"Cara's node now named Dan", "GCNL}2" + S + F({"Ann", "Bob", "Dan"}), true, "Dan"},
-      {"an onlooker joins", "GCNL}3" + S + F({"Ann", "Bob", "Dan", "Eve"}), false, "Dan"},
-      {"Black to the computer", "GCNC}" + F({"0", "0", "0", "0", "1", "0", "0", "0"}), true, "Comp (Agr)"},
+      {"Black given to Cara", Seats({0, 0, 0, 0, 0, 2, 0, 0}), true, "Cara"},
+      {"the same seat table again", Seats({0, 0, 0, 0, 0, 2, 0, 0}), false, "Cara"},
+      {"Cara's node now named Dan", Nodes({"Ann", "Bob", "Dan"}), true, "Dan"},
+      {"an onlooker joins", Nodes({"Ann", "Bob", "Dan", "Eve"}), false, "Dan"},
+      {"Black to the computer", Seats({0, 0, 0, 0, 1, 0, 0, 0}), true, "Comp (Agr)"},
   };
   auto host = Client("Bob");
-  host->Send(Z("GYNI}1") + Z("GCNL}2" + S + F({"Ann", "Bob", "Cara"})) +
-             Z("GCNC}" + F({"0", "0", "0", "0", "0", "0", "0", "0"})) + Z("GMSG}ready"));
+  host->Send(Z("GYNI}1") + Z(Nodes({"Ann", "Bob", "Cara"})) +
+             Z(Seats({0, 0, 0, 0, 0, 0, 0, 0})) + Z("GMSG}ready"));
   WaitFor([] { return History().find("ready") != std::string::npos; });
   int n = 0;
   for (const auto& row : rows) {
