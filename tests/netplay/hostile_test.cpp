@@ -312,6 +312,24 @@ TEST_F(HostileTest, AConnectionBeyondThirtyTwoClientsIsClosedAtOnce) {
   for (const auto& p : peers) EXPECT_TRUE(p->Connected());
 }
 
+TEST_F(HostileTest, LinksTheirPeersClosedGiveTheirPlacesToTheNextJoiner) {
+  const int port = Host("Ann");
+  std::vector<std::unique_ptr<Peer>> peers;
+  for (int i = 0; i < netlimit::kMaxClients; ++i) {
+    peers.push_back(std::make_unique<Peer>());
+    peers.back()->Connect(port);
+    peers.back()->WaitMessages(1);
+  }
+  // All of them go at once, and a joiner comes before the host has heard of it.
+  for (const auto& p : peers) p->Socket().abort();
+  Peer next;
+  next.Socket().connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
+  WaitFor([&] { return !next.Messages().empty(); });
+  ASSERT_FALSE(next.Messages().empty());
+  EXPECT_EQ(next.Messages().front().rfind("GYNI}", 0), 0u);
+  EXPECT_EQ(NetLog().find("More than 32 clients"), std::string::npos);
+}
+
 TEST_F(HostileTest, APeerThatDoesNotReadIsClosed) {
   const int port = Host("Ann");
   auto bob = Join(port, "Bob", 1);
