@@ -370,6 +370,29 @@ TEST_F(HostileTest, ABootedClientThatStaysIsClosedByTheHost) {
   EXPECT_NE(std::find(toBob.begin(), toBob.end(), "GMSG}     *** Eve has disconnected"), toBob.end());
 }
 
+// The boot box is modal: links come and go while it is open. A boot whose link left while the
+// box was open goes to nobody, least of all to the newcomer that took its slot.
+TEST_F(HostileTest, ABootForALinkThatLeftWhileTheBoxWasOpenGoesToNobody) {
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  auto eve = Join(port, "Eve", 2);
+  std::unique_ptr<Peer> carol;
+  SetInputBoxHandler([&](const std::string&, const std::string&, const std::string&) {
+    eve->Close();
+    WaitFor([] { return NodeActive(2) == VFalse; });
+    carol = Join(port, "Carol", 2);  // the slot Eve had
+    return std::string("rude");
+  });
+  ChatForm().lstNodes->setCurrentRow(2);
+  const std::size_t b0 = bob->Messages().size();
+  ChatForm().cmdBoot->click();
+  const auto toBob = Flushed(*bob, b0);
+  EXPECT_EQ(std::count_if(toBob.begin(), toBob.end(), [](const std::string& m) { return m.rfind("GBOO}", 0) == 0; }), 0);
+  EXPECT_EQ(NodeLink(2).closeAt, 0.0);  // nobody's link is to be closed
+  EXPECT_TRUE(carol->Connected());
+  EXPECT_EQ(NodeName(2), "Carol");
+}
+
 TEST_F(HostileTest, AQueueFilledByAnOnlookerClosesTheOnlookerNotTheSeatHolder) {
   StartGame(1, 1);
   const int port = Host("Ann");
