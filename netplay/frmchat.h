@@ -77,8 +77,10 @@ class frmChat : public QWidget {
   // A late joiner gets the seats and, during a game, the game, the move squares and the state.
   void CatchUpClient(int Node);
   // Marks the node as not having the game and catches it up as soon as the host's game allows
-  // (at once, or when the computer's move being shown has been made).
+  // (at once, or when the computer's move being shown or a half-made step has ended).
   void RequestCatchUp(int Node);
+  // Catches up every node whose catch-up is due, if the game allows it now.
+  void TryCatchUps();
   // Closes a client's link now and runs its departure; `why` (when not empty) is logged.
   void CloseLink(int Node, const std::string& why);
   // Counts a refused game message of client `Node`; true when that closed its link (too many
@@ -137,7 +139,6 @@ class frmChat : public QWidget {
   void ClientScan();
   void HostDispatch(int i, const std::string& msg);
   void ClientDispatch(const std::string& msg);
-  void TryCatchUps();
   bool SendsTo(int node, const std::string& msg);
   void GiveSeatToComputer(int i, int type, const char* ending);
   std::string ListEntry(int n) const;
@@ -161,3 +162,5 @@ void UpdatePlayerNamesIfOpen();
 void CatchUpAgainIfOpen(int Node);
 // frmChat.CountRefusal when the window is open and hosting (false otherwise).
 bool CountRefusalIfOpen(int Node);
+// frmChat.TryCatchUps when the window is open and hosting.
+void CatchUpWaitingIfOpen();

@@ -165,6 +165,8 @@ void ProcessGameQ() {
     }
     std::string tag, payload;
     if (!net::SplitMessage(msg, tag, payload)) return;
+    // Applied here before it goes on to the other clients: half made until it has.
+    HalfMadeStep halfMade;
     ApplyMessage(h, tag, payload);
     if (from == 0 && NetMode != 2) HostConfirmedMove = tag == "GUGS" && GameState == StateConfirmMove;
     // The other clients get a client's messages in the order the host applied them; the
