@@ -59,6 +59,16 @@ class HostileTest : public nettest::NetTest {
     return text;
   }
   static std::size_t Blocks() { return CountOf(NetLog(), "ErrNum = "); }
+  // As many links as the host takes, each given its node.
+  static std::vector<std::unique_ptr<Peer>> FillTable(int port) {
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (int i = 0; i < netlimit::kMaxClients; ++i) {
+      peers.push_back(std::make_unique<Peer>());
+      peers.back()->Connect(port);
+      peers.back()->WaitMessages(1);
+    }
+    return peers;
+  }
   // A row's start: a fresh host of a game under way, Bob (node 1) and Eve (node 2) joined.
   void HostWithBobAndEve(std::unique_ptr<Peer>& bob, std::unique_ptr<Peer>& eve) {
     StartGame(1, 1);
@@ -295,12 +305,7 @@ TEST_F(HostileTest, ALinkWithoutANameIsClosedAfterThirtySeconds) {
 
 TEST_F(HostileTest, AConnectionBeyondThirtyTwoClientsIsClosedAtOnce) {
   const int port = Host("Ann");
-  std::vector<std::unique_ptr<Peer>> peers;
-  for (int i = 0; i < netlimit::kMaxClients; ++i) {
-    peers.push_back(std::make_unique<Peer>());
-    peers.back()->Connect(port);
-    peers.back()->WaitMessages(1);
-  }
+  const auto peers = FillTable(port);
   Peer extra;
   extra.Socket().connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
   WaitFor([] { return NetLog().find("More than 32 clients") != std::string::npos; });
@@ -314,12 +319,7 @@ TEST_F(HostileTest, AConnectionBeyondThirtyTwoClientsIsClosedAtOnce) {
 
 TEST_F(HostileTest, LinksTheirPeersClosedGiveTheirPlacesToTheNextJoiner) {
   const int port = Host("Ann");
-  std::vector<std::unique_ptr<Peer>> peers;
-  for (int i = 0; i < netlimit::kMaxClients; ++i) {
-    peers.push_back(std::make_unique<Peer>());
-    peers.back()->Connect(port);
-    peers.back()->WaitMessages(1);
-  }
+  const auto peers = FillTable(port);
   // All of them go at once, and a joiner comes before the host has heard of it.
   for (const auto& p : peers) p->Socket().abort();
   Peer next;
