@@ -14,10 +14,12 @@
 //   link chosen only if that very link is still there when the box closes.
 // - Exit NetPlay's question: nothing is held across it; the unload after it takes the links
 //   as they are then. The connect dialog opens before any link exists.
-// - The frame loop's own yields (the end of a pass, the pause, the computer's move and its
-//   preview, the concede wait) and the dialogs it opens (pawn options, New, Load, Save, About,
-//   its message boxes): they run from the loop, not from a NetPlay handler, so a NetPlay
-//   handler run there is never inside another; game messages wait in the queue for the loop.
+// - The frame loop's yields (the end of a pass, the pause, the computer's move and its
+//   preview) and the dialogs of a move (pawn options, message boxes), and the main window's
+//   commands with their dialogs (New, Load, Save, About, the concede dialog and its wait):
+//   none runs inside a NetPlay handler, so a NetPlay handler run there is never inside
+//   another, and what it receives of the game waits in the queue for the next pass; a seat
+//   that changes meanwhile is checked again by the host when the move or resignation comes.
 // Sockets are deleted with deleteLater() only, which the frame loop carries out at the top
 // of a pass: never while a handler of theirs runs.
 #include "netplay/frmchat.h"
