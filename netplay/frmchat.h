@@ -119,8 +119,9 @@ class frmChat : public QWidget {
   bool accepting_ = false;         // the pending connections are being taken
   std::vector<bool> leaving_;      // by node: its departure is running
   std::array<std::string, 4> seatsShown_;  // what the seat labels show, seat by seat
-  bool scanning_ = false;  // the host is working through its links' messages
+  bool scanning_ = false;  // the host, or a client, is working through what its links sent
   double resumeAt_ = 0;    // after a go whose time ran out, the next one waits as long
+  bool resumePending_ = false;  // a client's next go is due by its timer
   std::vector<QTcpSocket*> comm_;  // by node; comm_[0] is a client's link to its host
   std::vector<Run> runs_;
   std::string history_;
@@ -136,7 +137,11 @@ class frmChat : public QWidget {
   void ReadArrived(int Index);
   // False when the time of this go (`until`) ran out with messages left.
   bool HostScan(double until);
-  void ClientScan();
+  // False when the time of this go (`until`) ran out with messages left.
+  bool ClientScan(double until);
+  void ClientGo(int Index);
+  // Runs the client's next go at monotonic time `at` (one at a time).
+  void ResumeClientAt(double at);
   void HostDispatch(int i, const std::string& msg);
   void ClientDispatch(const std::string& msg);
   bool SendsTo(int node, const std::string& msg);
