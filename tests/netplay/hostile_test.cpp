@@ -3,11 +3,8 @@
 // one (Eve, node 2), sends Eve's bytes, lets the frame loop take the queue, and checks what
 // the row says: the host's game unchanged, nothing refused reaching Bob, one log block, Eve's
 // link kept or closed, and Bob's next move still played.
-#include <QTimer>
-
 #include "netplay/checks.h"
 #include "netplay/gameq.h"
-#include "platform/clock.h"
 #include "rules/savegame.h"
 #include "tests/netplay/netfixture.h"
 #include "tests/support/gameboard.h"
@@ -529,15 +526,7 @@ TEST_F(HostileTest, APeerThatNeverStopsSendingIsTakenInTurnsWithTheFrameLoopAndT
   const int port = Host("Ann");
   auto eve = Join(port, "Eve", 1);
   auto bob = Join(port, "Bob", 2);
-  // The host's time moves on while it works, each look at the clock finding it later, and
-  // while it waits, with this timer.
-  plat::SetMonotonicClock([] {
-    ovtest::Clock::Advance(0.0005);
-    return ovtest::Clock::Seconds();
-  });
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [] { ovtest::Clock::Advance(0.0002); });
-  tick.start(0);
+  const auto tick = nettest::ClockThatMovesOn();
   constexpr std::size_t kLines = 1000;
   std::string lines;
   for (std::size_t i = 0; i < kLines; ++i) lines += Z("GCHT}x");
