@@ -19,6 +19,7 @@ GrowList<std::string> GameQ;
 GrowList<std::int32_t> GameQNode;
 std::int32_t GameQCount = 0;
 std::int32_t GameQSize = 0;
+bool HostConfirmedMove = false;
 GrowList<LinkState> NodeLink;
 int NetLogBlocks = 0;
 
@@ -33,6 +34,7 @@ void ResetNetState() {
   GameQNode.Reset();
   GameQCount = 0;
   GameQSize = 0;
+  HostConfirmedMove = false;
   NodeLink.Reset();
   NetLogBlocks = 0;
 }
@@ -147,6 +149,14 @@ std::string OneLine(const std::string& s) {
     else if (i == 0 || (s[i - 1] != '\r' && s[i - 1] != '\n')) out += ' ';
   }
   return out;
+}
+
+std::string PlayerName(const std::string& s) {
+  std::string kept;
+  kept.reserve(s.size());
+  for (char c : s)
+    if (c != '\0' && c != '\x01' && c != '\xFF') kept += c;
+  return Prefix(Trim(OneLine(kept)), netlimit::kMaxNameChars);
 }
 }  // namespace net
 

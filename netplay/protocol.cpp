@@ -24,7 +24,6 @@
 #include "rules/state.h"
 
 using chat::SystemLine;
-using chat::Yield;
 
 namespace {
 std::string Overlong() {
@@ -47,7 +46,7 @@ bool frmChat::HostScan(double until) {
   const double share = (until - plat::MonotonicSeconds()) / std::max(sending, 1);
   bool left = false;
   for (int i = 1; i <= last; ++i) {
-    // The tables may have been emptied by a close that ran during a yield.
+    // The tables may have been emptied by a departure that a send of this scan ran.
     if (i > NodeCount || i > RecvBuffer.UBound() || i > NodeActive.UBound()) break;
     if (NodeActive(i)) {
       std::string msg;
@@ -64,20 +63,19 @@ bool frmChat::HostScan(double until) {
           break;
         }
         h.Step([&] { HostDispatch(i, msg); });
-        Yield();
       }
     } else {
       RecvBuffer(i).clear();
-      Yield();
     }
   }
   return !left;
 }
 
-void frmChat::ClientScan() {
+bool frmChat::ClientScan(double until) {
   NetErrorHandler h("comm.DataArrival");
   std::string msg;
   while (RecvBuffer.UBound() >= 0) {
+    if (plat::MonotonicSeconds() > until && RecvBuffer(0).find(NulSep) != std::string::npos) return false;
     const net::Cut cut = net::CutBoundedMessage(RecvBuffer(0), msg);
     if (cut == net::Cut::None) break;
     if (cut == net::Cut::Overlong) {
@@ -91,8 +89,8 @@ void frmChat::ClientScan() {
       break;
     }
     h.Step([&] { ClientDispatch(msg); });
-    Yield();
   }
+  return true;
 }
 
 void frmChat::HostDispatch(int i, const std::string& msg) {
@@ -104,8 +102,9 @@ void frmChat::HostDispatch(int i, const std::string& msg) {
   if (!net::SplitMessage(msg, tag, payload)) return;
   NetErrorHandler h("comm.DataArrival");
   if (tag == "GMNI") {
-    // The name goes into the node list, whose fields it must not split, and into the history.
-    const std::string name = net::OneLine(net::Sendable(payload));
+    // The name goes into the node list, whose fields and vacant slots it must not fake, and
+    // into the history.
+    const std::string name = net::PlayerName(payload);
     h.Step([&] { NodeLink(i).named = true; });
     h.Step([&] { SystemLine(*this, ""); });
     h.Step([&] { SystemLine(*this, "     *** " + name + " has joined."); });
@@ -175,12 +174,13 @@ void frmChat::ClientDispatch(const std::string& msg) {
       h.Step([&] { AddChat(NodeName(node), text, color); });
   } else if (tag == "GMSG") {
     h.Step([&] { SystemLine(*this, ""); });
-    h.Step([&] { SystemLine(*this, payload); });
+    h.Step([&] { SystemLine(*this, net::Prefix(payload, netlimit::kMaxNoticeChars)); });
     h.Step([&] { SystemLine(*this, ""); });
   } else if (tag == "GBOO") {
     std::string reason = payload;
     std::int32_t node = 0;
     if (!h.Step([&] { node = net::Number(net::CutField(reason)); })) return;
+    reason = net::Prefix(reason, netlimit::kMaxNoticeChars);
     if (node == MyNode) {
       h.Step([&] { SystemLine(*this, "***** You are being booted by the host!"); });
       h.Step([&] { SystemLine(*this, "REASON: '" + reason + "'"); });

@@ -57,6 +57,9 @@ void MoveApplier::Run() {
     MoveStep();
     return;
   }
+  // From the first change of the board until the turn has passed, the move is half made: the
+  // pawn-options dialog, a message box and the sending itself let events run in between.
+  HalfMadeStep halfMade;
   Start();
   CastleRightStep();
   MoveStep();
@@ -113,11 +116,17 @@ void MoveApplier::MoveStep() {
     Sound("sfx_click");
   } else if (h_.Test([] { return To().Piece == PieceKing; })) {
     h_.Step([] { AddPieceToDungeon(From().Team, To().Team, To().Piece); });
-    int fallen = 0, captor = 0;
+    int fallen = 0, captor = 0, captorPiece = 0;
     h_.Step([&] { fallen = To().Team; });
     h_.Step([&] { captor = From().Team; });
+    h_.Step([&] { captorPiece = From().Piece; });
     KingdomRule(fallen, captor);
-    PlainMove();
+    // The rule can sweep the capturing Pawn out of the fallen team's moat; the piece that took
+    // the King still takes its square, as it stood before the rule ran.
+    h_.Step([&] { To().Piece = captorPiece; });
+    h_.Step([&] { To().Team = captor; });
+    h_.Step([] { From().Piece = 0; });
+    h_.Step([] { From().Team = 0; });
     History(true);
     Sound("sfx_captureking");
     Victory();

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <thread>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,6 +27,7 @@
 #include "rules/shell.h"
 #include "rules/state.h"
 #include "tests/support/gameboard.h"
+#include "tests/support/scratch.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -39,6 +43,7 @@ struct RecordingShell : ShellServices {
   void SetPauseVisible(bool on) override { calls.push_back(on ? "Pause shown" : "Pause hidden"); }
 };
 
+using ovtest::GameLines;
 using ovtest::LayOutRegions;
 using ovtest::Put;
 
@@ -70,16 +75,6 @@ void BuildGame() {
   AddPieceToDungeon(4, 2, PieceQueen);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return out;
-}
 
 std::string Stored(const std::string& path) { return CDataPacker::Unpack(PackerTag, ovtest::ReadFile(path)); }
 
@@ -109,7 +104,7 @@ TEST_F(SaveGameTest, WritesEveryItemInItsLine) {
   EXPECT_FALSE(plat::FileExists(AppPath + "temp.sav"));
   const std::string text = Stored(file);
   ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
-  const std::vector<std::string> lines = Lines(text);
+  const std::vector<std::string> lines = GameLines(text);
   ASSERT_EQ(lines.size(), 303u + 3u);
   const std::vector<std::string> head = {
       "\"Spring, at the moat\"", "1,3", "12,4",  "0,#TRUE#,#FALSE#", "2,#FALSE#,#FALSE#", "1,#FALSE#,#TRUE#",
@@ -157,7 +152,7 @@ TEST_F(SaveGameTest, EmptyDungeonsAndAnOddNameSurviveTheTrip) {
   GameName = std::string("He said \"go\",\x01 now\t!\xE9");
   for (int h = 1; h <= 4; ++h) Dungeons(h).Count = 0, Dungeons(h).Pieces.Reset();
   ASSERT_TRUE(SaveGame(file));
-  const std::vector<std::string> lines = Lines(Stored(file));
+  const std::vector<std::string> lines = GameLines(Stored(file));
   EXPECT_EQ(lines.front(), "\"He said \"go\", now!\xE9\"");
   EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()), (std::vector<std::string>{"0", "0", "0", "0"}));
   ResetGameState();
@@ -219,15 +214,31 @@ INSTANTIATE_TEST_SUITE_P(SavedGame, LoadSeats,
                                            SeatCase{{0, 0, 0, 3}, 0, StateComputerThink, true},
                                            SeatCase{{1, 1, 1, 1}, 4, StateComputerThink, false}));
 
-TEST_F(SaveGameTest, UnknownTypeAndRuleStillLoad) {
-  GameType = 9;
-  KingCaptureRule = 0;
-  ASSERT_TRUE(SaveGame(file));
-  ResetGameState();
-  ASSERT_TRUE(LoadGame(file));
-  EXPECT_EQ(GameType, 9);
-  EXPECT_EQ(KingCaptureRule, 0);
-  EXPECT_EQ(shell.calls.front(), "Description Spring, at the moat (~~error~~/~~error~~)");
+// What the program itself writes loads and is written again the same: the empty board it
+// starts with, and a game that a resignation has ended, the team to move being out.
+TEST_F(SaveGameTest, TheGamesTheProgramWritesLoadAndAreWrittenTheSame) {
+  const std::vector<std::function<void()>> games = {
+      [] { ResetGameState(); },
+      [] {
+        TeamOut(4) = VTrue;  // Red resigned with Black out: White and Blue have won
+        AddHistoricMove(0, 0, 0, 0, 0, false);
+      },
+  };
+  for (std::size_t i = 0; i < games.size(); ++i) {
+    SCOPED_TRACE(i);
+    BuildGame();
+    games[i]();
+    ClearSquareMarks();
+    ASSERT_TRUE(SaveGame(file));
+    const std::string text = Stored(file);
+    ResetGameState();
+    LayOutRegions();
+    ASSERT_TRUE(LoadGame(file));
+    ClearSquareMarks();
+    ASSERT_TRUE(SaveGame(file));
+    EXPECT_EQ(Stored(file), text);
+  }
+  EXPECT_EQ(LoadErrors(), 0);
 }
 
 TEST_F(SaveGameTest, TheLastRoundCountedLoads) {
@@ -250,10 +261,30 @@ std::vector<std::string> Names(const std::string& folder) {
   return out;
 }
 
+using ovtest::IsTemporaryOf;
+using ovtest::WaitForChild;
+
 // A save over a private game through a link, killed at random points again and again: each
-// time the game is the old one or the new one whole, private, behind its link, and the next
-// start leaves no temporary anywhere.
-TEST_F(SaveGameTest, SavesKilledPartWayLeaveTheOldOrNewGameAndNoTemporaries) {
+// time the game is the old one or the new one whole, private, behind its link, and nothing
+// else is there but the program's own scratch files. A write stores the new file unnamed, so
+// only a kill in the instant between naming it and renaming it over the game leaves a copy,
+// and that copy is whole; where the file system has no unnamed files, the random name may
+// hold a part.
+class KilledSave : public SaveGameTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    SaveGameTest::SetUp();
+    plat::UseNamedTemporariesOnly(GetParam());
+  }
+  void TearDown() override {
+    plat::UseNamedTemporariesOnly(false);
+    SaveGameTest::TearDown();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(SavedGame, KilledSave, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "NamedAtRandom" : "Unnamed"; });
+
+TEST_P(KilledSave, LeavesTheOldOrNewGameAndNothingThatIsNotWhole) {
   const std::string games = AppPath + "games/", real = games + "real.ovc", link = games + "spring.ovc";
   std::filesystem::create_directories(games);
   std::filesystem::create_symlink("real.ovc", link);
@@ -265,6 +296,7 @@ TEST_F(SaveGameTest, SavesKilledPartWayLeaveTheOldOrNewGameAndNoTemporaries) {
   const std::string newGame = ovtest::ReadFile(AppPath + "new.ovc");
   std::filesystem::remove(AppPath + "new.ovc");
   ASSERT_NE(oldGame, newGame);
+  const std::string oldText = CDataPacker::Unpack(PackerTag, oldGame), newText = CDataPacker::Unpack(PackerTag, newGame);
 
   std::mt19937 rng(1219);
   for (int kill = 0; kill < 24; ++kill) {
@@ -281,21 +313,168 @@ TEST_F(SaveGameTest, SavesKilledPartWayLeaveTheOldOrNewGameAndNoTemporaries) {
     ::usleep(std::uniform_int_distribution<useconds_t>(0, 15000)(rng));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    plat::RemoveLeftoverParts();  // as the next start does
 
     const std::string now = ovtest::ReadFile(real);
     EXPECT_TRUE(now == oldGame || now == newGame) << "kill " << kill;
     EXPECT_EQ(ModeOf(real), 0600) << "kill " << kill;
     EXPECT_TRUE(std::filesystem::is_symlink(link)) << "kill " << kill;
-    EXPECT_EQ(Names(games), (std::vector<std::string>{"real.ovc", "spring.ovc"})) << "kill " << kill;
-    for (const std::string& folder : {AppPath, AppPath + "temp/"})
-      for (const std::string& name : Names(folder))
-        EXPECT_TRUE(name == "games" || name == "temp" || name == "temp.sav" || name == "error_main.log") << name << " after kill " << kill;
+    for (const std::string& name : Names(games)) {
+      if (name == "real.ovc" || name == "spring.ovc") continue;
+      EXPECT_TRUE(IsTemporaryOf(name, "real.ovc")) << name << " after kill " << kill;
+      const std::string copy = ovtest::ReadFile(games + name);
+      if (!GetParam()) {
+        EXPECT_TRUE(copy == oldGame || copy == newGame) << name << " after kill " << kill;
+      }
+      std::filesystem::remove(games + name);
+    }
+    for (const std::string& name : Names(AppPath)) {
+      if (name == "games" || name == "temp.lock" || name == "error_main.log") continue;
+      if (name == "temp.sav") {
+        // The scratch text of the save under way, written whole before it is packed.
+        const std::string text = ovtest::ReadFile(AppPath + name);
+        EXPECT_TRUE(text == oldText || text == newText) << "kill " << kill;
+        continue;
+      }
+      EXPECT_TRUE(IsTemporaryOf(name, "temp.sav")) << name << " after kill " << kill;
+      std::filesystem::remove(AppPath + name);
+    }
   }
   ResetGameState();
   ASSERT_TRUE(LoadGame(link));
   EXPECT_TRUE(RoundNumber == 12 || RoundNumber == 13);
 }
+
+// Two runs that share the program folder, each saving and loading its own game again and
+// again at the same time: every save stores the run's own game and every load gives it back.
+TEST_F(SaveGameTest, TwoRunsSavingAtOnceEachKeepTheirOwnGame) {
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  auto run = [&](const char* name, int round) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    ::close(gate[1]);
+    GameName = name;
+    RoundNumber = round;
+    const std::string own = AppPath + name + ".ovc";
+    int faults = 0;
+    if (!SaveGame(own) || !LoadGame(own)) ::_exit(100);
+    const std::string text = CurrentGameText();  // as it stands after a load, marks set anew
+    char c = 0;
+    if (::read(gate[0], &c, 1) != 0) ::_exit(101);  // both start when the gate closes
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    for (int i = 0; i < 300 && std::chrono::steady_clock::now() < deadline; ++i) {
+      if (!SaveGame(own) || CDataPacker::Unpack(PackerTag, ovtest::ReadFile(own)) != text) ++faults;
+      ResetGameState();
+      if (!LoadGame(own) || CurrentGameText() != text) ++faults;
+    }
+    ::_exit(std::min(faults, 99));
+  };
+  const pid_t a = run("RunA", 7), b = run("RunB", 8);
+  ::close(gate[0]);
+  ::close(gate[1]);
+  EXPECT_EQ(WaitForChild(a, std::chrono::seconds(90)), 0);
+  EXPECT_EQ(WaitForChild(b, std::chrono::seconds(90)), 0);
+  EXPECT_EQ(ovtest::ReadFile(AppPath + "error_main.log"), "");
+  EXPECT_FALSE(plat::FileExists(AppPath + "temp.sav"));
+  for (const std::string& name : Names(AppPath))
+    EXPECT_TRUE(name == "RunA.ovc" || name == "RunB.ovc" || name == "temp.lock") << name;
+}
+
+// Things planted at and around the scratch file and the game, on real files: the save and
+// then a load of the game run through them, and what each row names stays as it was.
+struct Planted {
+  const char* name;
+  std::function<void(const std::string& app)> plant;
+  bool saves;
+  std::function<void(const std::string& app)> unchanged;
+};
+
+class PlantedFiles : public SaveGameTest, public ::testing::WithParamInterface<Planted> {};
+
+TEST_P(PlantedFiles, TouchNothingButTheGame) {
+  const std::string games = AppPath + "games/";
+  std::filesystem::create_directories(games);
+  std::filesystem::create_directories(AppPath + "outside");
+  std::filesystem::create_directories(AppPath + "temp");
+  ovtest::WriteFile(AppPath + "outside/thesis.odt", "the thesis");
+  GetParam().plant(AppPath);
+  const std::string game = games + "spring.ovc";
+  EXPECT_EQ(SaveGame(game), GetParam().saves);
+  if (GetParam().saves) {
+    ResetGameState();
+    EXPECT_TRUE(LoadGame(game));
+    EXPECT_EQ(GameName, "Spring, at the moat");
+    EXPECT_EQ(ovtest::ReadFile(AppPath + "error_main.log"), "");
+  } else {
+    EXPECT_NE(ovtest::ReadFile(AppPath + "error_main.log").find("ErrNum = 1014\r\n"), std::string::npos);
+  }
+  EXPECT_EQ(ovtest::ReadFile(AppPath + "outside/thesis.odt"), "the thesis");
+  GetParam().unchanged(AppPath);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(AppPath + "temp.sav")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SavedGame, PlantedFiles,
+    ::testing::Values(
+        Planted{"AGameWithoutWritePermission",
+                [](const std::string& a) {
+                  ovtest::WriteFile(a + "games/spring.ovc", "the old game");
+                  ::chmod((a + "games/spring.ovc").c_str(), 0444);
+                },
+                false,
+                [](const std::string& a) {
+                  EXPECT_EQ(ovtest::ReadFile(a + "games/spring.ovc"), "the old game");
+                  EXPECT_EQ(ModeOf(a + "games/spring.ovc"), 0444);
+                  EXPECT_EQ(Names(a + "games"), (std::vector<std::string>{"spring.ovc"}));
+                }},
+        Planted{"ALinkAtTheScratchFile",
+                [](const std::string& a) { std::filesystem::create_symlink(a + "outside/thesis.odt", a + "temp.sav"); },
+                true, [](const std::string&) {}},
+        Planted{"ADanglingLinkAtTheScratchFile",
+                [](const std::string& a) { std::filesystem::create_symlink(a + "outside/new.odt", a + "temp.sav"); },
+                true, [](const std::string& a) { EXPECT_FALSE(std::filesystem::exists(a + "outside/new.odt")); }},
+        Planted{"AHardLinkAtTheScratchFile",
+                [](const std::string& a) { std::filesystem::create_hard_link(a + "outside/thesis.odt", a + "temp.sav"); },
+                true, [](const std::string&) {}},
+        Planted{"UserFilesNamedLikeTemporariesAndANoteNamingOne",
+                [](const std::string& a) {
+                  ovtest::WriteFile(a + "notes.part30012", "notes");
+                  ovtest::WriteFile(a + "games/spring.ovc.part30011", "a draft");
+                  ovtest::WriteFile(a + "temp/chapter.part30003", "a chapter");
+                  ovtest::WriteFile(a + "outside/thesis.odt.part30011", "a draft of the thesis");
+                  ovtest::WriteFile(a + "temp/parts30011.txt", a + "outside/thesis.odt.part30011\n");
+                },
+                true,
+                [](const std::string& a) {
+                  EXPECT_EQ(ovtest::ReadFile(a + "notes.part30012"), "notes");
+                  EXPECT_EQ(ovtest::ReadFile(a + "games/spring.ovc.part30011"), "a draft");
+                  EXPECT_EQ(ovtest::ReadFile(a + "temp/chapter.part30003"), "a chapter");
+                  EXPECT_EQ(ovtest::ReadFile(a + "outside/thesis.odt.part30011"), "a draft of the thesis");
+                  EXPECT_EQ(ovtest::ReadFile(a + "temp/parts30011.txt"), a + "outside/thesis.odt.part30011\n");
+                }},
+        Planted{"ALinkAtThisRunsOldNoteName",
+                [](const std::string& a) {
+                  std::filesystem::create_symlink(a + "outside/thesis.odt",
+                                                  a + "temp/parts" + std::to_string(::getpid()) + ".txt");
+                },
+                true,
+                [](const std::string& a) {
+                  EXPECT_TRUE(std::filesystem::is_symlink(a + "temp/parts" + std::to_string(::getpid()) + ".txt"));
+                }},
+        Planted{"AHardLinkAtThisRunsOldTemporaryName",
+                [](const std::string& a) {
+                  std::filesystem::create_hard_link(a + "outside/thesis.odt",
+                                                    a + "games/spring.ovc.part" + std::to_string(::getpid()));
+                },
+                true,
+                [](const std::string& a) {
+                  struct stat game {}, thesis {};
+                  ::stat((a + "games/spring.ovc").c_str(), &game);
+                  ::stat((a + "outside/thesis.odt").c_str(), &thesis);
+                  EXPECT_NE(game.st_ino, thesis.st_ino);
+                  EXPECT_EQ(thesis.st_nlink, 2u);
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveGameTest, FailedSaveKeepsTheOldFile) {
   ovtest::WriteFile(file, "the old game");
@@ -313,22 +492,18 @@ struct BadFile {
   const char* name;
   int error;
   std::function<void(std::vector<std::string>&)> edit;
+  std::size_t line = 0;  // the line the error names, when the row says
 };
 
 class DamagedFile : public SaveGameTest, public ::testing::WithParamInterface<BadFile> {};
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string t;
-  for (const std::string& l : lines) t += l + "\r\n";
-  return t;
-}
 
 TEST_P(DamagedFile, LeavesTheCurrentGameUntouched) {
   ASSERT_TRUE(SaveGame(file));
-  std::vector<std::string> lines = Lines(Stored(file));
+  std::vector<std::string> lines = GameLines(Stored(file));
   GetParam().edit(lines);
   if (!lines.empty() && lines.front() == "<raw>") ovtest::WriteFile(file, lines.at(1));
-  else ovtest::WriteFile(file, CDataPacker::Pack(PackerTag, Join(lines)));
+  else ovtest::WriteFile(file, CDataPacker::Pack(PackerTag, ovtest::JoinGameLines(lines)));
 
   // Another game is in play when the bad file comes.
   ResetGameState();
@@ -349,6 +524,11 @@ TEST_P(DamagedFile, LeavesTheCurrentGameUntouched) {
   EXPECT_EQ(LoadErrors(), 1);
   EXPECT_NE(ovtest::ReadFile(AppPath + "error_main.log").find("ErrNum = " + std::to_string(GetParam().error) + "\r\n"),
             std::string::npos);
+  if (GetParam().line != 0) {
+    EXPECT_NE(ovtest::ReadFile(AppPath + "error_main.log")
+                  .find(" in line " + std::to_string(GetParam().line) + " of the saved game"),
+              std::string::npos);
+  }
   EXPECT_FALSE(plat::FileExists(AppPath + "temp.sav"));
   EXPECT_EQ(GameName, "Current");
   EXPECT_EQ(RoundNumber, 1);
@@ -368,7 +548,9 @@ TEST_P(DamagedFile, LeavesTheCurrentGameUntouched) {
 }
 
 using L = std::vector<std::string>;
-const std::size_t kBoard = 10, kDungeons = 10 + 289;
+const std::size_t kBoard = 10, kDungeons = ovtest::kFirstDungeonLine;
+// The index of square (x, y) among the lines, and the number of its line.
+constexpr std::size_t Sq(std::size_t x, std::size_t y) { return kBoard + 17 * y + x; }
 INSTANTIATE_TEST_SUITE_P(
     SavedGame, DamagedFile,
     ::testing::Values(
@@ -398,6 +580,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"RoundBeyondTheLastCounted", 9, [](L& l) { l[2] = "1000001,4"; }},
         BadFile{"RoundAtTheTopOf32Bits", 9, [](L& l) { l[2] = "2147483647,4"; }},
         BadFile{"SeatTypeOutOfRange", 9, [](L& l) { l[3] = "4,#TRUE#,#FALSE#"; }},
+        // Games that no play can reach.
+        BadFile{"GameTypeNinetyNineRuleZero", 9, [](L& l) { l[1] = "99,0"; }, 2},
+        BadFile{"GameTypeZero", 9, [](L& l) { l[1] = "0,3"; }, 2},
+        BadFile{"CapturedKingRuleFour", 9, [](L& l) { l[1] = "1,4"; }, 2},
+        BadFile{"QueenOnTheOffBoardCorner", 5, [](L& l) { l[Sq(0, 0)] = "1,6,0,0,0"; }, Sq(0, 0) + 1},
+        BadFile{"QueenOffTheBoardBesideAKeep", 5, [](L& l) { l[Sq(7, 0)] = "3,6,0,0,0"; }, Sq(7, 0) + 1},
+        BadFile{"EveryGridSquareAWhiteQueen", 5,
+                [](L& l) {
+                  for (std::size_t i = Sq(0, 0); i <= Sq(16, 16); ++i) l[i] = "1,6,0,1,0";
+                },
+                Sq(0, 0) + 1},
+        BadFile{"KingOfNoTeam", 5, [](L& l) { l[Sq(8, 8)] = "0,7,0,1,0"; }, Sq(8, 8) + 1},
+        BadFile{"FrozenPieceOfNoTeam", 5, [](L& l) { l[Sq(8, 8)] = "0,-3,0,1,0"; }, Sq(8, 8) + 1},
+        BadFile{"TeamWithoutAPiece", 5, [](L& l) { l[Sq(8, 8)] = "2,0,0,1,0"; }, Sq(8, 8) + 1},
+        BadFile{"WhiteToMoveWhileOut", 5,
+                [](L& l) {
+                  l[2] = "12,1";
+                  l[3] = "0,#TRUE#,#TRUE#";
+                },
+                4},
+        BadFile{"RedToMoveWhileOutInAnarchy", 5,
+                [](L& l) {
+                  l[1] = "3,3";
+                  l[6] = "0,#TRUE#,#TRUE#";
+                },
+                7},
+        BadFile{"PrisonerOfNoTeamAndNoPiece", 9, [](L& l) { l[kDungeons + 1] = "0,0"; }, kDungeons + 2},
+        BadFile{"PrisonerOfNoTeam", 9, [](L& l) { l[kDungeons + 1] = "0,5"; }, kDungeons + 2},
+        BadFile{"PrisonerWithoutAPiece", 9, [](L& l) { l[kDungeons + 2] = "3,0"; }, kDungeons + 3},
+        BadFile{"DungeonOf289EmptyPrisoners", 9, [](L& l) { ovtest::FullWhiteDungeonOf(l, "0,0"); }, kDungeons + 2},
         BadFile{"NotANumber", 13, [](L& l) { l[1] = "abc,3"; }},
         BadFile{"Fraction", 13, [](L& l) { l[1] = "1.5,3"; }},
         BadFile{"PlusSign", 13, [](L& l) { l[1] = "+1,3"; }},
@@ -409,11 +621,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"BooleanAsNumber", 13, [](L& l) { l[4] = "2,0,#FALSE#"; }},
         BadFile{"NameWithoutQuotes", 13, [](L& l) { l[0] = "Spring"; }},
         BadFile{"NameWithOneQuote", 13, [](L& l) { l[0] = "\""; }},
-        BadFile{"LinesShifted", 13, [](L& l) { l.erase(l.begin() + 1); }},
+        BadFile{"LinesShifted", 13, [](L& l) { l.erase(l.begin() + 3); }},
         BadFile{"ForeignFile", 1012, [](L& l) { l = {"<raw>", "PK\x03\x04 not a game at all"}; }},
         BadFile{"DamagedPackedFile", 1013,
                 [](L& l) {
-                  std::string stored = CDataPacker::Pack(PackerTag, Join(l));
+                  std::string stored = CDataPacker::Pack(PackerTag, ovtest::JoinGameLines(l));
                   stored[stored.size() / 2] ^= 0x55;
                   l = {"<raw>", stored};
                 }}),
@@ -446,13 +658,13 @@ TEST_F(SaveGameTest, ATextOfLineEndsIsRefusedPastTheLinesAGameCanHave) {
 
 TEST_F(SaveGameTest, FullDungeonsMakeTheLongestGameAndItLoads) {
   ASSERT_TRUE(SaveGame(file));
-  L lines = Lines(Stored(file));
+  L lines = GameLines(Stored(file));
   lines.resize(kDungeons);
   for (int h = 1; h <= 4; ++h) {
     lines.push_back("289");
     lines.insert(lines.end(), 289, "2,-5");
   }
-  ovtest::WriteFile(file, CDataPacker::Pack(PackerTag, Join(lines)));
+  ovtest::WriteFile(file, CDataPacker::Pack(PackerTag, ovtest::JoinGameLines(lines)));
   ASSERT_TRUE(LoadGame(file));
   EXPECT_EQ(Dungeons(4).Count, 289);
   EXPECT_EQ(Dungeons(4).Pieces(289), (Prisoner{2, -5}));
