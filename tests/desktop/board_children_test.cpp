@@ -7,27 +7,18 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <filesystem>
 
 #include "app/frmnewgame.h"
 #include "platform/msgbox.h"
-#include "tests/app/shell_fixture.h"
-#include "tests/desktop/xdesktop.h"
-
-namespace fs = std::filesystem;
+#include "tests/desktop/shell_on_desktop.h"
 
 namespace {
-class BoardChildren : public ShellTest {
+class BoardChildren : public ShellOnDesktop {
  protected:
   void SetUp() override {
-    OV_NEED_DESKTOP();
-    ASSERT_TRUE(x_.ok());
-    ASSERT_TRUE(x_.WindowManagerReady()) << "no window manager on the display";
-    ShellTest::SetUp();
-    fs::copy_file(ovtest::BuiltProgramFolder() + "r.cpd", ovtest::ProgramFolder() + "r.cpd",
-                  fs::copy_options::overwrite_existing);
-    StartUp();
-    ASSERT_EQ(ErrorLog(), "");
+    ShellOnDesktop::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    StartWithPack();
     EnterFirstTitle();
     frmMain& f = MainForm();
     ASSERT_TRUE(xdesk::WaitUntil([&] {
@@ -99,7 +90,6 @@ class BoardChildren : public ShellTest {
       return PauseShows();
     }, 30000)) << "the Pause button is gone after the computers' moves";
   }
-  xdesk::Display x_;
 };
 
 TEST_F(BoardChildren, PauseShowsInAComputersGameStartedFromTheTitleAndByCtrlN) {

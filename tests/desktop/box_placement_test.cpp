@@ -10,17 +10,14 @@
 
 #include "platform/msgbox.h"
 #include "platform/toolkit.h"
-#include "tests/app/shell_fixture.h"
-#include "tests/desktop/xdesktop.h"
+#include "tests/desktop/shell_on_desktop.h"
 
 namespace {
-class BoxPlacement : public ShellTest {
+class BoxPlacement : public ShellOnDesktop {
  protected:
   void SetUp() override {
-    OV_NEED_DESKTOP();
-    ASSERT_TRUE(x_.ok());
-    ASSERT_TRUE(x_.WindowManagerReady()) << "no window manager on the display";
-    ShellTest::SetUp();
+    ShellOnDesktop::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     frmMain& f = MainForm();
     f.SetOuterGeometry(170, 90, 640, 720);
     f.show();
@@ -56,13 +53,12 @@ class BoxPlacement : public ShellTest {
   }
   void TearDown() override {
     delete poll_;
-    ShellTest::TearDown();
+    ShellOnDesktop::TearDown();
   }
   static QPoint CentredCorner(const QRect& owner, const QSize& outer) {
     return QPoint(owner.left() + owner.width() / 2 - outer.width() / 2,
                   owner.top() + owner.height() / 2 - outer.height() / 2);
   }
-  xdesk::Display x_;
   std::vector<Shown> shown_;
   QTimer* poll_ = nullptr;
 };

@@ -3,32 +3,20 @@
 // a 1280 x 1024 screen and again on an 800 x 600 one.
 #include <QCoreApplication>
 
-#include "netplay/frmchat.h"
-#include "netplay/netstate.h"
-#include "tests/app/shell_fixture.h"
-#include "tests/desktop/xdesktop.h"
+#include "tests/desktop/shell_on_desktop.h"
 
 namespace {
-class ChatWindowPlace : public ShellTest {
+class ChatWindowPlace : public ShellOnDesktop {
  protected:
   void SetUp() override {
-    OV_NEED_DESKTOP();
-    ASSERT_TRUE(x_.ok());
-    ASSERT_TRUE(x_.WindowManagerReady()) << "no window manager on the display";
-    ShellTest::SetUp();
-    ResetNetState();
+    ShellOnDesktop::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     // The main window shows, as it always does when the NetPlay window opens.
     frmMain& f = MainForm();
     f.SetOuterGeometry(10, 10, 620, 560);
     f.show();
     f.SettleOuterGeometry();
   }
-  void TearDown() override {
-    DestroyChatForm();
-    ResetNetState();
-    ShellTest::TearDown();
-  }
-  xdesk::Display x_;
 };
 
 TEST_F(ChatWindowPlace, AStoredPlacePartlyOffTheScreenIsMovedOnWithItsSize) {
@@ -48,10 +36,7 @@ TEST_F(ChatWindowPlace, AStoredPlacePartlyOffTheScreenIsMovedOnWithItsSize) {
     SaveSetting("ChatTop", std::to_string(c.stored.top() * 15));
     SaveSetting("ChatWidth", std::to_string(c.stored.width() * 15));
     SaveSetting("ChatHeight", std::to_string(c.stored.height() * 15));
-    NetMode = 1;
-    MyName = "Ann";
-    NetPort = 0;  // any free port
-    ShowChatForm();
+    Host();
     frmChat& chat = ChatForm();
     const auto id = static_cast<xcb_window_t>(chat.winId());
     ASSERT_TRUE(xdesk::WaitUntil([&] { return x_.OuterFrame(id).has_value(); }, 30000)) << "no frame";

@@ -1,14 +1,8 @@
 // The icon the window manager is given for the main window and the NetPlay window: the
 // pack's own king, as the X server holds it.
-#include <QCoreApplication>
-#include <filesystem>
+#include <cstring>
 
-#include "netplay/frmchat.h"
-#include "netplay/netstate.h"
-#include "tests/app/shell_fixture.h"
-#include "tests/desktop/xdesktop.h"
-
-namespace fs = std::filesystem;
+#include "tests/desktop/shell_on_desktop.h"
 
 namespace {
 // _NET_WM_ICON of a window: width, height and ARGB pixels, for each size given.
@@ -32,32 +26,11 @@ std::vector<std::uint32_t> IconProperty(xcb_window_t w) {
   return out;
 }
 
-class WindowIcon : public ShellTest {
- protected:
-  void SetUp() override {
-    OV_NEED_DESKTOP();
-    ASSERT_TRUE(x_.ok());
-    ASSERT_TRUE(x_.WindowManagerReady()) << "no window manager on the display";
-    ShellTest::SetUp();
-    ResetNetState();
-    fs::copy_file(ovtest::BuiltProgramFolder() + "r.cpd", ovtest::ProgramFolder() + "r.cpd",
-                  fs::copy_options::overwrite_existing);
-    StartUp();
-    ASSERT_EQ(ErrorLog(), "");
-  }
-  void TearDown() override {
-    DestroyChatForm();
-    ResetNetState();
-    ShellTest::TearDown();
-  }
-  xdesk::Display x_;
-};
+using WindowIcon = ShellOnDesktop;
 
 TEST_F(WindowIcon, TheMainAndTheNetPlayWindowShowWhitesKing) {
-  NetMode = 1;
-  MyName = "Ann";
-  NetPort = 0;  // any free port
-  ShowChatForm();
+  StartWithPack();
+  Host();
   const QImage& sheet = *PicImage(PicGamePieces);
   const QRgb middle = sheet.pixel((PieceKing - 1) * 30 + 15, 15) | 0xFF000000u;
   for (QWidget* w : {static_cast<QWidget*>(&MainForm()), static_cast<QWidget*>(&ChatForm())}) {
