@@ -21,11 +21,10 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 # waits <pid> <command...>: runs the command every 50 ms until it succeeds (0), the process
-# ends (1) or the time runs out (2).
+# ends (1) or the time set in $end runs out (2).
 waits() {
   pid=$1
   shift
-  end=$(($(date +%s) + limit))
   until "$@"; do
     kill -0 "$pid" 2>/dev/null || return 1
     [ "$(date +%s)" -lt "$end" ] || return 2
@@ -45,6 +44,7 @@ why="Xvfb is not installed (scripts/deps.sh --tests installs it)"
 if command -v Xvfb >/dev/null 2>&1; then
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   xpid=$!
+  end=$(($(date +%s) + limit))
   waits "$xpid" test -s "$dir/display"
   case $? in
     1) why="Xvfb did not start: $(tail -n 2 "$dir/xvfb.log" | tr '\n' ' ')" ;;
@@ -58,16 +58,28 @@ if [ -s "$dir/display" ]; then
   unset WAYLAND_DISPLAY
   command -v openbox >/dev/null 2>&1 || fail "openbox is not installed (scripts/deps.sh --tests installs it)"
   command -v xprop >/dev/null 2>&1 || fail "xprop is not installed (scripts/deps.sh --tests installs x11-utils)"
-  openbox --sm-disable >"$dir/openbox.log" 2>&1 &
-  wmpid=$!
   # A window shown before the manager runs is taken over while it is being drawn: the tests
-  # start once it has said on the root window that it runs.
+  # start once it has said on the root window that it runs. While another X server that had
+  # the same display number is ending, the new one can refuse its first client: openbox is
+  # started again then, within the same time.
   wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
-  waits "$wmpid" wm_runs
-  case $? in
-    1) fail "openbox ended before it set _NET_SUPPORTING_WM_CHECK" ;;
-    2) fail "openbox did not set _NET_SUPPORTING_WM_CHECK within $limit seconds" ;;
-  esac
+  end=$(($(date +%s) + limit))
+  while :; do
+    openbox --sm-disable >>"$dir/openbox.log" 2>&1 &
+    wmpid=$!
+    waits "$wmpid" wm_runs
+    case $? in
+      0) break ;;
+      1)
+        wait "$wmpid" 2>/dev/null
+        wmpid=""
+        kill -0 "$xpid" 2>/dev/null || fail "Xvfb ended before openbox set _NET_SUPPORTING_WM_CHECK"
+        [ "$(date +%s)" -lt "$end" ] || fail "openbox ended before it set _NET_SUPPORTING_WM_CHECK"
+        sleep 0.2
+        ;;
+      2) fail "openbox did not set _NET_SUPPORTING_WM_CHECK within $limit seconds" ;;
+    esac
+  done
 else
   OV_NO_X_SERVER="no X server could start here: $why"
   export OV_NO_X_SERVER
