@@ -113,11 +113,17 @@ void MoveApplier::MoveStep() {
     Sound("sfx_click");
   } else if (h_.Test([] { return To().Piece == PieceKing; })) {
     h_.Step([] { AddPieceToDungeon(From().Team, To().Team, To().Piece); });
-    int fallen = 0, captor = 0;
+    int fallen = 0, captor = 0, captorPiece = 0;
     h_.Step([&] { fallen = To().Team; });
     h_.Step([&] { captor = From().Team; });
+    h_.Step([&] { captorPiece = From().Piece; });
     KingdomRule(fallen, captor);
-    PlainMove();
+    // The rule can sweep the capturing Pawn out of the fallen team's moat; the piece that took
+    // the King still takes its square, as it stood before the rule ran.
+    h_.Step([&] { To().Piece = captorPiece; });
+    h_.Step([&] { To().Team = captor; });
+    h_.Step([] { From().Piece = 0; });
+    h_.Step([] { From().Team = 0; });
     History(true);
     Sound("sfx_captureking");
     Victory();
