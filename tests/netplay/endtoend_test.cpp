@@ -133,12 +133,7 @@ class EndToEnd : public PlayTest {
     EXPECT_GE(RoundNumber, 4);
     ChatForm().txtChat->setText(kEnd);
     ChatForm().cmdChat->click();
-    EXPECT_TRUE(ovtest::WaitUntil([&] { return client.state() == QProcess::NotRunning; },
-                                  [&] {
-                                    nettest::Pump(5);
-                                    client.waitForFinished(5);
-                                  }));
-    EXPECT_EQ(client.state(), QProcess::NotRunning);
+    EXPECT_TRUE(nettest::WaitForExit(client));
     EXPECT_EQ(client.exitCode(), 0);
     EXPECT_TRUE(SaveGame(ovtest::ProgramFolder() + "host_game.ovc"));
     const std::string host = GameText(ovtest::ProgramFolder() + "host_game.ovc");

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTcpServer>
@@ -67,6 +68,15 @@ inline bool WaitFor(const std::function<bool()>& cond) {
   if (ovtest::WaitUntil(cond)) return true;
   ADD_FAILURE() << "condition not reached within " << ovtest::kWaitLimit.count() << " ms";
   return false;
+}
+
+// Pumps until a process this test started has ended; whether it has.
+inline bool WaitForExit(QProcess& process) {
+  return ovtest::WaitUntil([&] { return process.state() == QProcess::NotRunning; },
+                           [&] {
+                             Pump(5);
+                             process.waitForFinished(5);
+                           });
 }
 
 // The other end of one link, as raw bytes.
