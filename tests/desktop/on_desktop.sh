@@ -6,8 +6,9 @@
 # run fails with the logs of the X server and the window manager. OV_DESKTOP_LOG=1 prints
 # those logs at the end of every run.
 case " $* " in *" --gtest_list_tests "*) exec "$@" ;; esac
-# How long the X server and the window manager may take to start: generous, because a loaded
-# machine can take many seconds; each wait ends as soon as what it waits for is there.
+# How long the X server and the window manager may take to start (OV_DESKTOP_START_SECONDS):
+# generous, because a loaded machine can take many seconds; each wait ends as soon as what it
+# waits for is there.
 limit=${OV_DESKTOP_START_SECONDS:-60}
 dir=$(mktemp -d) || exit 1
 xpid=""
