@@ -288,11 +288,12 @@ class NetTest : public ::testing::Test {
   // handles what arrives in order, so by then it has handled whatever the host sent before.
   static std::string HistoryFlushed(Peer& host) {
     static int n = 0;
-    const std::string marker = "\r\nflushed " + std::to_string(++n) + "\r\n";
-    host.Send(Z("GMSG}" + marker.substr(2, marker.size() - 4)));
-    WaitFor([&] { return History().find(marker) != std::string::npos; });
+    const std::string line = "flushed " + std::to_string(++n);
+    host.Send(Z("GMSG}" + line));
+    const std::string shown = "\r\n" + line + "\r\n";  // a host's message, as the history shows it
+    WaitFor([&] { return History().find(shown) != std::string::npos; });
     const std::string h = History();
-    return h.substr(0, h.find(marker));
+    return h.substr(0, h.find(shown));
   }
   static std::string NetLog() { return ovtest::ReadFile(ovtest::ProgramFolder() + "error_netplay.log"); }
 
