@@ -1,6 +1,7 @@
 // New Game, Load Game and Save Game of the Game menu.
 #include "app/gamecommands.h"
 
+#include <optional>
 #include <string>
 
 #include "app/frmmain.h"
@@ -67,6 +68,8 @@ void mnuGameNew_Click() {
   h.Step([] { frmNewGame::ShowModal(&MainForm()); });
   if (!NewGameOK) return;
 
+  // The new game is half made until every client has been sent it.
+  HalfMadeStep halfMade;
   SaveFileName.clear();
   GameSaved = true;
   h.Step([] { Shell().SetResignEnabled(true); });
@@ -120,8 +123,11 @@ void mnuGameLoad_Click() {
                           plat::kOfnFileMustExist | plat::kOfnPathMustExist | plat::kOfnHideReadOnly | plat::kOfnLongNames);
   });
   if (path.empty()) return;
+  // The loaded game is half made until every client has been sent it.
+  std::optional<HalfMadeStep> halfMade(std::in_place);
   // A file that does not load leaves the game as it was, without a file of its own changed.
   if (!LoadGame(path)) {
+    halfMade.reset();
     MsgBox("The game file could not be loaded:\r\n" + path + "\r\n\r\nThe current game goes on unchanged.",
            vbExclamation, "Load Game");
     return;

@@ -15,6 +15,7 @@
 #include "app/wildmatch.h"
 #include "engine/games/games.h"
 #include "engine/gdi/gdi.h"
+#include "netplay/frmchat.h"
 #include "netplay/gameq.h"
 #include "netplay/netstate.h"
 #include "platform/clock.h"
@@ -150,6 +151,9 @@ void RunPass() {
     DoEvents();
     plat::SleepMs(5);
   }
+  h.Step([] { CheckComputerTurn(); });
+  // A catch-up held back by the step that ended in the last pass goes out now.
+  h.Step([] { CatchUpWaitingIfOpen(); });
   // At most one queued NetPlay game message per pass.
   h.Step([] {
     if (NetMode != 0 && GameQCount > 0) ProcessGameQ();

@@ -31,6 +31,12 @@ void StepVictoryFlags();
 // A computer's turn (app/computer_turn.cpp).
 void StepComputerThink();
 void StepComputerShow();
+// Gives back what a computer's turn took here (its menus, the piece line, its own state 9)
+// when the turn has ended without its last step or this machine has stopped choosing; run at
+// the top of every pass.
+void CheckComputerTurn();
+// Forgets any computer's turn under way here (a fresh run, tests).
+void ResetComputerTurn();
 
 // Shared building blocks (app/mainloop.cpp): board, history and dungeons redrawn while
 // RedrawBoard is set; then RedrawBoard cleared.

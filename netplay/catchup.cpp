@@ -30,6 +30,13 @@ using chat::Yield;
 namespace {
 // The state a catch-up speaks of: Help > About over a game stands for the state it returns to.
 int CatchUpState() { return GameState == StateTitle ? ReturnState : GameState; }
+
+// Whether the game given now and the messages that follow it agree. Not while the computer's
+// move is being shown: the game is between two boards. Not during a half-made step (a person's
+// move with its pawn-options dialog or message boxes, a resignation, a client's message the
+// host applies and then passes on, a new or loaded game being sent): the board has changed
+// and the message that tells of it has not gone out yet.
+bool GameAgreesWithItsMessages() { return CatchUpState() != StateComputerShow && HalfMadeSteps == 0; }
 }  // namespace
 
 void frmChat::CatchUpClient(int Node) {
@@ -67,10 +74,11 @@ void frmChat::RequestCatchUp(int Node) {
   TryCatchUps();
 }
 
-// While the computer's move is being shown the game is between two boards: a catch-up waits
-// until the move has been made. The timer of the window tries again.
+// A catch-up waits for a moment when the game agrees with its messages. The frame loop tries
+// again at the top of every pass, so a held catch-up goes out as soon as the step that held
+// it has ended; the window's timer tries too.
 void frmChat::TryCatchUps() {
-  if (NetMode != 2 || CatchUpState() == StateComputerShow) return;
+  if (NetMode != 2 || !GameAgreesWithItsMessages()) return;
   const int last = NodeCount;
   for (int n = 1; n <= last; ++n) {
     bool due = false;
@@ -82,6 +90,6 @@ void frmChat::TryCatchUps() {
       });
     }
     if (due) CatchUpClient(n);
-    if (CatchUpState() == StateComputerShow) return;
+    if (!GameAgreesWithItsMessages()) return;
   }
 }

@@ -141,8 +141,8 @@ Judgement RouteOnHost(int node, const std::string& msg) {
   if (NodeLink(node).closeAt > 0) return Make(Route::Ignore);
   if (tag == "GMNI") {
     if (NodeLink(node).named) return Make(Route::Refuse, "A second name from the same link");
-    if (payload.size() > netlimit::kMaxNameChars)
-      return Make(Route::Refuse, "A name longer than " + std::to_string(netlimit::kMaxNameChars) + " characters");
+    // A longer name is cut; one that is nothing but the wire's markers and blanks is no name.
+    if (PlayerName(payload).empty()) return Make(Route::Refuse, "A name with no character a name can carry");
     return Make(Route::Handle);
   }
   if (tag == "GCHT") {
@@ -159,14 +159,6 @@ Judgement RouteOnClient(const std::string& msg) {
   std::string tag, payload;
   if (!SplitMessage(msg, tag, payload)) return Make(Route::Ignore);
   if (tag == "GYNI" || tag == "GCNC") return Make(Route::Handle);
-  if (tag == "GMSG" && payload.size() > netlimit::kMaxNoticeChars)
-    return Make(Route::Refuse, "A line longer than " + std::to_string(netlimit::kMaxNoticeChars) + " characters");
-  if (tag == "GBOO") {
-    const std::size_t at = payload.find(FieldSep);
-    if (at != std::string::npos && payload.size() - at - 1 > netlimit::kMaxNoticeChars)
-      return Make(Route::Refuse,
-                  "A boot reason longer than " + std::to_string(netlimit::kMaxNoticeChars) + " characters");
-  }
   if (tag == "GCNL") {
     // Every name in the list was taken by the host within the bound of a name.
     for (std::size_t from = 0, at = 0; from <= payload.size(); from = at + 1) {
@@ -219,7 +211,12 @@ Verdict CheckFromHost(const std::string& msg) {
     std::string tag, payload;
     if (!SplitMessage(msg, tag, payload)) return No("not a game message");
     if (tag == "GLGF") {
-      CheckSavedGameText(payload);
+      // The reader's own error, naming the line.
+      try {
+        CheckSavedGameText(payload);
+      } catch (const std::exception& e) {
+        return No(std::string("a game that cannot be loaded: ") + e.what());
+      }
       return {};
     }
     if (tag == "GUPM") return CheckSquares(payload);

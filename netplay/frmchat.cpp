@@ -106,6 +106,9 @@ void UpdatePlayerNamesIfOpen() {
 void CatchUpAgainIfOpen(int Node) {
   if (g_form && NetMode == 2) g_form->RequestCatchUp(Node);
 }
+void CatchUpWaitingIfOpen() {
+  if (g_form && NetMode == 2) g_form->TryCatchUps();
+}
 
 frmChat::frmChat() : QWidget(nullptr) {
   setWindowTitle(QStringLiteral("Ostrevale NetPlay"));

@@ -77,8 +77,10 @@ class frmChat : public QWidget {
   // A late joiner gets the seats and, during a game, the game, the move squares and the state.
   void CatchUpClient(int Node);
   // Marks the node as not having the game and catches it up as soon as the host's game allows
-  // (at once, or when the computer's move being shown has been made).
+  // (at once, or when the computer's move being shown or a half-made step has ended).
   void RequestCatchUp(int Node);
+  // Catches up every node whose catch-up is due, if the game allows it now.
+  void TryCatchUps();
   // Closes a client's link now and runs its departure; `why` (when not empty) is logged.
   void CloseLink(int Node, const std::string& why);
   // Housekeeping of the host's links, run every few tenths of a second: links without a
@@ -111,8 +113,9 @@ class frmChat : public QWidget {
   QTcpServer* listener_ = nullptr;
   QTimer* watch_ = nullptr;
   bool checking_ = false;
-  bool scanning_ = false;  // the host is working through its links' messages
+  bool scanning_ = false;  // the host, or a client, is working through what its links sent
   double resumeAt_ = 0;    // after a go whose time ran out, the next one waits as long
+  bool resumePending_ = false;  // a client's next go is due by its timer
   std::vector<QTcpSocket*> comm_;  // by node; comm_[0] is a client's link to its host
   std::vector<Run> runs_;
   std::string history_;
@@ -125,10 +128,13 @@ class frmChat : public QWidget {
   void ReadArrived(int Index);
   // False when the time of this go (`until`) ran out with messages left.
   bool HostScan(double until);
-  void ClientScan();
+  // False when the time of this go (`until`) ran out with messages left.
+  bool ClientScan(double until);
+  void ClientGo(int Index);
+  // Runs the client's next go at monotonic time `at` (one at a time).
+  void ResumeClientAt(double at);
   void HostDispatch(int i, const std::string& msg);
   void ClientDispatch(const std::string& msg);
-  void TryCatchUps();
   bool SendsTo(int node, const std::string& msg);
   void GiveSeatToComputer(int i, int type, const char* ending);
   std::string ListEntry(int n) const;
@@ -150,3 +156,5 @@ void DestroyChatForm();
 void UpdatePlayerNamesIfOpen();
 // frmChat.RequestCatchUp when the window is open and hosting.
 void CatchUpAgainIfOpen(int Node);
+// frmChat.TryCatchUps when the window is open and hosting.
+void CatchUpWaitingIfOpen();

@@ -94,13 +94,14 @@ void frmConnect::Form_Load() {
 }
 
 void frmConnect::txtName_Change() {
-  bool on = !net::Trim(plat::FromQ(txtName->text())).empty() && !net::Trim(plat::FromQ(txtPort->text())).empty();
+  // A name of nothing a name can carry is no name.
+  bool on = !net::PlayerName(plat::FromQ(txtName->text())).empty() && !net::Trim(plat::FromQ(txtPort->text())).empty();
   if (NetMode != 1) on = on && !NoBlanks(plat::FromQ(txtIP->text())).empty();
   cmdConnect->setEnabled(on);
 }
 
 void frmConnect::cmdConnect_Click() {
-  MyName = net::Prefix(net::Trim(net::OneLine(plat::FromQ(txtName->text()))), netlimit::kMaxNameChars);
+  MyName = net::PlayerName(plat::FromQ(txtName->text()));
   // A port beyond 32 bits is stored as 0; listening or connecting then reports it.
   try {
     NetPort = net::Number(NoBlanks(plat::FromQ(txtPort->text())));

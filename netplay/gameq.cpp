@@ -163,6 +163,8 @@ void ProcessGameQ() {
     }
     std::string tag, payload;
     if (!net::SplitMessage(msg, tag, payload)) return;
+    // Applied here before it goes on to the other clients: half made until it has.
+    HalfMadeStep halfMade;
     ApplyMessage(h, tag, payload);
     // The other clients get a client's messages in the order the host applied them; the
     // sender never gets its own back.

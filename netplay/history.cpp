@@ -4,11 +4,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextEdit>
+#include <string_view>
 
 #include "netplay/chatparts.h"
 #include "netplay/checks.h"
@@ -32,6 +34,15 @@ QColor ToColor(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >>
 
 // The chat history
 
+namespace {
+// The characters of `text` in the history's document, where a CR LF is one line break.
+std::size_t DocumentLength(std::string_view text) {
+  std::size_t n = text.size();
+  for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string_view::npos; at += 2) --n;
+  return n;
+}
+}  // namespace
+
 void frmChat::TrimFront(std::size_t newLength) {
   if (history_.size() + newLength <= 15000) return;
   // Back to a line start, about the last 12000 characters; a history shorter than that
@@ -41,18 +52,28 @@ void frmChat::TrimFront(std::size_t newLength) {
   const std::size_t at = history_.substr(0, start).rfind("\r\n");
   const std::size_t p = at == std::string::npos ? 0 : at + 1;
   std::size_t cut = std::min(p + 1, history_.size());
+  const std::size_t removed = DocumentLength(std::string_view(history_).substr(0, cut));
   history_.erase(0, cut);
-  while (cut > 0 && !runs_.empty()) {
-    Run& r = runs_.front();
-    if (r.text.size() <= cut) {
-      cut -= r.text.size();
-      runs_.erase(runs_.begin());
+  auto first = runs_.begin();
+  while (cut > 0 && first != runs_.end()) {
+    if (first->text.size() <= cut) {
+      cut -= first->text.size();
+      ++first;
     } else {
-      r.text.erase(0, cut);
+      first->text.erase(0, cut);
       cut = 0;
     }
   }
-  RenderHistory();
+  runs_.erase(runs_.begin(), first);
+  // Only the oldest lines leave the document: the rest is not laid out again. Should the
+  // window and the history differ after all (a cut within a line break), it is drawn anew.
+  QTextCursor c(txtHistory->document());
+  c.setPosition(0);
+  const int end = txtHistory->document()->characterCount() - 1;
+  c.setPosition(std::min(static_cast<int>(removed), end), QTextCursor::KeepAnchor);
+  c.removeSelectedText();
+  if (static_cast<std::size_t>(txtHistory->document()->characterCount()) != DocumentLength(history_) + 1)
+    RenderHistory();
 }
 
 void frmChat::RenderHistory() {

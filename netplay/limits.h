@@ -6,12 +6,13 @@
 
 namespace netlimit {
 // A player name ("GMNI") and one chat line ("GCHT"), in characters: cut at the sender; the
-// host refuses a longer one.
+// host cuts a longer name, as the sender does, and refuses a longer chat line.
 inline constexpr std::size_t kMaxNameChars = 32;
 inline constexpr std::size_t kMaxChatChars = 500;
 // A line the host shows on every client ("GMSG") and a boot reason ("GBOO"), in characters:
-// the host's own lines are far shorter and a boot reason is cut to it as it is typed; a
-// client refuses a longer one (a line of tens of thousands takes the history seconds to lay out).
+// a boot reason is cut to it as it is typed, and a client cuts a longer line or reason (one
+// of tens of thousands takes the history seconds to lay out); a new game's line carries the
+// game's name, which has no bound of its own.
 inline constexpr std::size_t kMaxNoticeChars = 1000;
 // One message, terminator not counted: a link that sends more without a terminator is closed.
 inline constexpr std::size_t kMaxMessageBytes = 64 * 1024;
@@ -27,7 +28,8 @@ inline constexpr double kNameWaitSeconds = 30.0;
 inline constexpr double kBootCloseSeconds = 1.0;
 // The host's time for its links' messages in one go: what is left waits in the links (their
 // senders are held back) for the next go, the next arrival or the link check a tenth of a
-// second later, so that a peer that never stops sending cannot hold up the frame loop.
+// second later, so that a peer that never stops sending cannot hold up the frame loop. A
+// client takes its host's messages in goes as long, each after a pause as long.
 inline constexpr double kMaxScanSeconds = 0.05;
 // Game messages waiting for the frame loop; a link whose message would pass it is closed.
 inline constexpr int kMaxGameQ = 1000;

@@ -9,6 +9,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextEdit>
+#include <QTimer>
 
 #include "netplay/chatparts.h"
 #include "netplay/checks.h"
@@ -305,18 +306,58 @@ void frmChat::comm_DataArrival(int Index) {
     scanning_ = false;
     return;
   }
+  ClientGo(Index);
+}
+
+// A client takes its host's messages in goes as the host takes its links': what is left when
+// the time of a go runs out waits in the link, and the frame loop has as long before the next
+// go, so that a host that never stops sending cannot hold up the game or the window.
+void frmChat::ClientGo(int Index) {
+  NetErrorHandler h("comm.DataArrival");
+  if (scanning_) return;
+  if (Now() < resumeAt_) {
+    ResumeClientAt(resumeAt_);
+    return;
+  }
+  scanning_ = true;
+  // The history is drawn once a go, not once a line: the yields between the messages would
+  // otherwise draw it for each.
+  const bool drawn = txtHistory->updatesEnabled();
+  txtHistory->setUpdatesEnabled(false);
+  const double until = Now() + netlimit::kMaxScanSeconds;
   for (;;) {
     QTcpSocket* s = Socket(Index);
-    if (!s) return;
+    if (!s || RecvBuffer.UBound() < 0) break;
+    // What the host has sent waits in the socket while the buffer holds two messages' worth.
     h.Step([&] {
-      const QByteArray bytes = s->readAll();
-      std::string& buffer = RecvBuffer(NetMode == 2 ? Index : 0);
+      std::string& buffer = RecvBuffer(0);
+      const std::size_t full = 2 * netlimit::kMaxMessageBytes;
+      if (buffer.size() >= full) return;
+      const QByteArray bytes = s->read(static_cast<qint64>(full - buffer.size()));
       buffer.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     });
-    ClientScan();
+    if (!ClientScan(until)) {
+      resumeAt_ = Now() + netlimit::kMaxScanSeconds;
+      ResumeClientAt(resumeAt_);
+      break;
+    }
     s = Socket(Index);
-    if (!s || s->state() != QAbstractSocket::ConnectedState || s->bytesAvailable() == 0) return;
+    if (!s || s->state() != QAbstractSocket::ConnectedState || s->bytesAvailable() == 0) break;
   }
+  txtHistory->setUpdatesEnabled(drawn);
+  scanning_ = false;
+}
+
+void frmChat::ResumeClientAt(double at) {
+  if (resumePending_) return;
+  resumePending_ = true;
+  const int ms = static_cast<int>(std::max(0.0, at - Now()) * 1000.0) + 1;
+  QTimer::singleShot(ms, this, [this] {
+    // The pause is over when its timer says so, whatever the clock of the goes.
+    resumePending_ = false;
+    resumeAt_ = 0;
+    if (NetMode != 2) ClientGo(0);
+  });
 }
 
 void frmChat::CheckLinks() {

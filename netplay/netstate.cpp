@@ -148,6 +148,14 @@ std::string OneLine(const std::string& s) {
   }
   return out;
 }
+
+std::string PlayerName(const std::string& s) {
+  std::string kept;
+  kept.reserve(s.size());
+  for (char c : s)
+    if (c != '\0' && c != '\x01' && c != '\xFF') kept += c;
+  return Prefix(Trim(OneLine(kept)), netlimit::kMaxNameChars);
+}
 }  // namespace net
 
 namespace {

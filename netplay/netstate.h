@@ -79,6 +79,10 @@ std::string Sendable(const std::string& s);
 // line is one line of the history; a break in it would let its sender write lines that read
 // as another speaker's or as the host's own. A one-line field keeps what is pasted into it.
 std::string OneLine(const std::string& s);
+// A player's name as the node list can carry it: without the wire's markers (codes 0 and 1,
+// and 255, which marks a vacant slot), on one line, without blanks around it, cut to
+// kMaxNameChars. The connect dialog takes a typed name so, and the host a received one.
+std::string PlayerName(const std::string& s);
 }  // namespace net
 
 // Writes the NetPlay error block for `sub` and, the first time in a run, the notice line in

@@ -74,10 +74,11 @@ bool frmChat::HostScan(double until) {
   return !left;
 }
 
-void frmChat::ClientScan() {
+bool frmChat::ClientScan(double until) {
   NetErrorHandler h("comm.DataArrival");
   std::string msg;
   while (RecvBuffer.UBound() >= 0) {
+    if (plat::MonotonicSeconds() > until && RecvBuffer(0).find(NulSep) != std::string::npos) return false;
     const net::Cut cut = net::CutBoundedMessage(RecvBuffer(0), msg);
     if (cut == net::Cut::None) break;
     if (cut == net::Cut::Overlong) {
@@ -93,6 +94,7 @@ void frmChat::ClientScan() {
     h.Step([&] { ClientDispatch(msg); });
     Yield();
   }
+  return true;
 }
 
 void frmChat::HostDispatch(int i, const std::string& msg) {
@@ -104,8 +106,9 @@ void frmChat::HostDispatch(int i, const std::string& msg) {
   if (!net::SplitMessage(msg, tag, payload)) return;
   NetErrorHandler h("comm.DataArrival");
   if (tag == "GMNI") {
-    // The name goes into the node list, whose fields it must not split, and into the history.
-    const std::string name = net::OneLine(net::Sendable(payload));
+    // The name goes into the node list, whose fields and vacant slots it must not fake, and
+    // into the history.
+    const std::string name = net::PlayerName(payload);
     h.Step([&] { NodeLink(i).named = true; });
     h.Step([&] { SystemLine(*this, ""); });
     h.Step([&] { SystemLine(*this, "     *** " + name + " has joined."); });
@@ -175,12 +178,13 @@ void frmChat::ClientDispatch(const std::string& msg) {
       h.Step([&] { AddChat(NodeName(node), text, color); });
   } else if (tag == "GMSG") {
     h.Step([&] { SystemLine(*this, ""); });
-    h.Step([&] { SystemLine(*this, payload); });
+    h.Step([&] { SystemLine(*this, net::Prefix(payload, netlimit::kMaxNoticeChars)); });
     h.Step([&] { SystemLine(*this, ""); });
   } else if (tag == "GBOO") {
     std::string reason = payload;
     std::int32_t node = 0;
     if (!h.Step([&] { node = net::Number(net::CutField(reason)); })) return;
+    reason = net::Prefix(reason, netlimit::kMaxNoticeChars);
     if (node == MyNode) {
       h.Step([&] { SystemLine(*this, "***** You are being booted by the host!"); });
       h.Step([&] { SystemLine(*this, "REASON: '" + reason + "'"); });

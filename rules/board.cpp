@@ -121,13 +121,6 @@ std::vector<std::string> RecordLines(const std::string& text) {
   return lines;
 }
 
-int RegionOf(int x, int y) {
-  if (std::abs(8 - x) + std::abs(8 - y) >= 9) return RegionOff;
-  if (y == 13 || y == 3 || x == 3 || x == 13) return RegionMoat;
-  if (y > 13 || y < 3 || x < 3 || x > 13) return RegionKeep;
-  return RegionBattlefield;
-}
-
 int OwnerOf(int x, int y) {
   if (std::abs(8 - x) + std::abs(8 - y) >= 9) return TeamNone;
   if (y >= 13) return TeamWhite;
@@ -138,6 +131,13 @@ int OwnerOf(int x, int y) {
 }
 
 }  // namespace
+
+int RegionOf(int x, int y) {
+  if (std::abs(8 - x) + std::abs(8 - y) >= 9) return RegionOff;
+  if (y == 13 || y == 3 || x == 3 || x == 13) return RegionMoat;
+  if (y > 13 || y < 3 || x < 3 || x > 13) return RegionKeep;
+  return RegionBattlefield;
+}
 
 void LoadNewGameData() {
   ErrorHandler h("modOSV", "LoadNewGameData");

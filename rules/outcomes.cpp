@@ -104,3 +104,32 @@ SquareRef FindKing(int team) {
 
 int FindKingX(int Team) { return FindKing(Team).X; }
 int FindKingY(int Team) { return FindKing(Team).Y; }
+
+int WinnerWhenOut(int GameType, const CheckedArray<VBool, 1, 4>& Out, int& CoWinner) {
+  CoWinner = 0;
+  // An alliance wins when both teams of the other one are out.
+  auto alliances = [&](int a1, int a2, int b1, int b2) {
+    if (Out(a1) && Out(a2)) {
+      CoWinner = b2;
+      return b1;
+    }
+    if (Out(b1) && Out(b2)) {
+      CoWinner = a2;
+      return a1;
+    }
+    return 0;
+  };
+  switch (GameType) {
+    case 1: return alliances(1, 2, 3, 4);
+    case 2: return alliances(1, 3, 2, 4);
+    case 3: {
+      int out = 0, winner = 0;
+      for (int t = 1; t <= 4; ++t) {
+        if (Out(t)) ++out;
+        else winner = t;
+      }
+      return out == 3 ? winner : 0;
+    }
+    default: return 0;
+  }
+}

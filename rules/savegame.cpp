@@ -12,6 +12,8 @@
 #include "platform/archive.h"
 #include "platform/errorlog.h"
 #include "platform/files.h"
+#include "rules/board.h"
+#include "rules/outcomes.h"
 #include "rules/shared.h"
 #include "rules/shell.h"
 #include "rules/state.h"
@@ -148,6 +150,10 @@ class SavedGameReader {
     Fail(ErrTypeMismatch);
   }
 
+  // A value that no game can hold, in the line just read or in line `line`.
+  [[noreturn]] void Refuse(int number) const { FailAt(next_, number); }
+  [[noreturn]] void RefuseLine(std::size_t line, int number) const { FailAt(line, number); }
+
   void End() {
     if (next_ < lines_.size()) {
       ++next_;
@@ -163,8 +169,9 @@ class SavedGameReader {
     }
     return lines_[next_++];
   }
-  [[noreturn]] void Fail(int number) const {
-    Raise(number, ErrorText(number) + " in line " + std::to_string(next_) + " of the saved game");
+  [[noreturn]] void Fail(int number) const { FailAt(next_, number); }
+  [[noreturn]] static void FailAt(std::size_t line, int number) {
+    Raise(number, ErrorText(number) + " in line " + std::to_string(line) + " of the saved game");
   }
 
   std::vector<std::string_view> lines_;
@@ -173,13 +180,18 @@ class SavedGameReader {
   std::size_t item_ = 0;
 };
 
+// The line of team t's seat: after the name, the type and rule, and the round and team.
+constexpr std::size_t SeatLine(int t) { return 3 + static_cast<std::size_t>(t); }
+
+// Only a position the rules can reach is taken: each value in its range, and the board,
+// dungeons and turn as the board's layout and the rules of play leave them.
 SavedGame ReadSavedGame(std::string_view text) {
   SavedGameReader r(text);
   SavedGame g;
   g.name = r.Name();
   r.Items(2);
-  g.gameType = r.Number();  // an unknown type or rule still loads
-  g.rule = r.Number();
+  g.gameType = r.Number(1, 3);
+  g.rule = r.Number(1, 3);
   r.Items(2);
   g.round = r.Number(1, MaxRoundNumber);
   g.current = r.Number(1, 4);
@@ -189,6 +201,13 @@ SavedGame ReadSavedGame(std::string_view text) {
     g.castleRight[i] = r.Boolean();
     g.teamOut[i] = r.Boolean();
   }
+  // The turn never passes to a team that is out; only a resignation that ends the game
+  // leaves the team to move out.
+  CheckedArray<VBool, 1, 4> out;
+  for (int t = 1; t <= 4; ++t) out(t) = g.teamOut[t - 1];
+  int coWinner = 0;
+  if (out(g.current) && WinnerWhenOut(g.gameType, out, coWinner) == 0)
+    r.RefuseLine(SeatLine(g.current), ErrInvalidCall);
   for (HistoricMove& m : g.history) {
     r.Items(6);
     m.Team = r.Number(0, 4);
@@ -207,6 +226,9 @@ SavedGame ReadSavedGame(std::string_view text) {
       s.Mark = r.Number(MarkNone, MarkTarget);
       s.Region = r.Number(RegionOff, RegionKeep);
       s.Owner = r.Number(TeamNone, TeamRed);
+      // A piece always has its team, and only the squares of the board hold one.
+      if ((s.Team == TeamNone) != (s.Piece == PieceNone)) r.Refuse(ErrInvalidCall);
+      if (RegionOf(x, y) == RegionOff && s.Piece != PieceNone) r.Refuse(ErrInvalidCall);
     }
   for (DungeonRecord& d : g.dungeons) {
     r.Items(1);
@@ -214,8 +236,10 @@ SavedGame ReadSavedGame(std::string_view text) {
     d.Pieces.ReDim(d.Count);
     for (int i = 1; i <= d.Count; ++i) {
       r.Items(2);
-      d.Pieces(i).Team = r.Number(TeamNone, TeamRed);
+      // A prisoner is a piece that stood on the board, of one of the four teams.
+      d.Pieces(i).Team = r.Number(TeamWhite, TeamRed);
       d.Pieces(i).Piece = r.Number(-PieceKing, PieceKing);
+      if (d.Pieces(i).Piece == PieceNone) r.Refuse(ErrSubscript);
     }
   }
   r.End();

@@ -38,5 +38,18 @@ extern std::int32_t MyNode;
 extern GrowList<std::string> NodeName;
 extern std::string MyName;
 
+// Steps under way in which this machine's game has changed further than the NetPlay messages
+// sent so far tell (a move applied and not yet announced, a resignation, a new game on its
+// way out). While any runs, a host gives no late joiner the game: what it would send and the
+// messages that follow would not agree. Each such step holds one `HalfMadeStep` for its length.
+extern int HalfMadeSteps;
+class HalfMadeStep {
+ public:
+  HalfMadeStep() { ++HalfMadeSteps; }
+  ~HalfMadeStep() { --HalfMadeSteps; }
+  HalfMadeStep(const HalfMadeStep&) = delete;
+  HalfMadeStep& operator=(const HalfMadeStep&) = delete;
+};
+
 // Resets the items above to their start values.
 void ResetSharedState();

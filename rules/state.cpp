@@ -66,6 +66,7 @@ CheckedArray<std::int32_t, 0, 3> SeatNode;
 std::int32_t MyNode = 0;
 GrowList<std::string> NodeName;
 std::string MyName;
+int HalfMadeSteps = 0;
 
 void ResetSharedState() {
   GameState = ReturnState = StateNoGame;
@@ -81,6 +82,7 @@ void ResetSharedState() {
   MyNode = 0;
   NodeName.Reset();
   MyName.clear();
+  HalfMadeSteps = 0;
 }
 
 namespace {

@@ -57,6 +57,9 @@ void MoveApplier::Run() {
     MoveStep();
     return;
   }
+  // From the first change of the board until the turn has passed, the move is half made: the
+  // pawn-options dialog, a message box and the sending itself let events run in between.
+  HalfMadeStep halfMade;
   Start();
   CastleRightStep();
   MoveStep();

@@ -1,5 +1,6 @@
 // Resignation of the team to move, asked for here or received over NetPlay.
 #include <cstdlib>
+#include <optional>
 
 #include "platform/errorlog.h"
 #include "platform/msgbox.h"
@@ -35,6 +36,10 @@ void DoResign(std::int32_t ConcedeTo) {
   ConcedeChosen = VFalse;
   ResignWithdrawn = VFalse;
   const int CT = CurrentTeam;
+  // Once the resignation is decided the game changes before "GRES" goes out: half made from
+  // then on. The question itself changes nothing, however long it stays open.
+  std::optional<HalfMadeStep> halfMade;
+  if (ConcedeTo >= 0) halfMade.emplace();
 
   auto announce = [&] {
     if (ConcedeTo >= 0) return;
@@ -61,6 +66,7 @@ void DoResign(std::int32_t ConcedeTo) {
         }
       }
       if (!ConcedeChosen) break;
+      if (!halfMade) halfMade.emplace();
       h.Step([&] { TeamOut(CT) = VTrue; });
       RemoveKing(h, CT);
       if (ConcedeTeam >= TeamWhite && ConcedeTeam <= TeamRed) h.Step([&] { SwapTeams(CT, ConcedeTeam); });
@@ -70,6 +76,7 @@ void DoResign(std::int32_t ConcedeTo) {
     case 2:
       Resigned = ConcedeTo == -1 ? h.Test(AskToResign) : true;
       if (Resigned) {
+        if (!halfMade) halfMade.emplace();
         h.Step([&] { TeamOut(CT) = VTrue; });
         h.Step([&] { ClearBoardOfTeam(CT); });
         announce();
@@ -78,6 +85,7 @@ void DoResign(std::int32_t ConcedeTo) {
     case 3:
       Resigned = ConcedeTo == -1 ? h.Test(AskToResign) : true;
       if (Resigned) {
+        if (!halfMade) halfMade.emplace();
         h.Step([&] { TeamOut(CT) = VTrue; });
         h.Step([&] { FreezePieces(CT); });
         RemoveKing(h, CT);

@@ -1,4 +1,5 @@
 // The victory test and the turn advance, shared by the move appliers and the resignation.
+#include "rules/outcomes.h"
 #include "rules/shared.h"
 #include "rules/shell.h"
 #include "rules/turnstart.h"
@@ -22,38 +23,13 @@ void ResetTurnState() {
   ConcedeChosen = ResignWithdrawn = VFalse;
 }
 
-namespace {
-void Win(int winner, int coWinner) {
+void TestForVictory() {
+  int coWinner = 0;
+  const int winner = WinnerWhenOut(GameType, TeamOut, coWinner);
+  if (winner == 0) return;
   Winner = winner;
   CoWinner = coWinner;
   GameState = StateVictory;
-}
-}  // namespace
-
-void TestForVictory() {
-  switch (GameType) {
-    case 1:
-      if (TeamOut(1) && TeamOut(2)) Win(3, 4);
-      else if (TeamOut(3) && TeamOut(4)) Win(1, 2);
-      break;
-    case 2:
-      if (TeamOut(1) && TeamOut(3)) Win(2, 4);
-      else if (TeamOut(2) && TeamOut(4)) Win(1, 3);
-      break;
-    case 3: {
-      int out = 0;
-      for (int t = 1; t <= 4; ++t) out += TeamOut(t) ? 1 : 0;
-      if (out == 3) {
-        for (int t = 1; t <= 4; ++t)
-          if (!TeamOut(t)) Winner = t;
-        CoWinner = 0;
-        GameState = StateVictory;
-      }
-      break;
-    }
-    default:
-      break;
-  }
 }
 
 void AdvanceTurn(ErrorHandler& h, bool clearMouse) {

@@ -2,6 +2,7 @@
 // echo to the other machines, the preview blinks and the application of the move.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,11 @@ struct TurnShell : ShellServices {
   void SetMenusEnabled(bool on) override { calls.push_back(on ? "menus on" : "menus off"); }
   void SetResignEnabled(bool on) override { calls.push_back(on ? "resign on" : "resign off"); }
   bool PreviewComputerMovesChecked() override { return preview; }
-  void DoEvents() override { ++doEvents; }
+  std::function<void()> onEvents;  // runs inside every yield
+  void DoEvents() override {
+    ++doEvents;
+    if (onEvents) onEvents();
+  }
   void SendToAll(const std::string& msg, int except) override {
     calls.push_back("all-but-" + std::to_string(except) + " " + Printable(msg));
   }
@@ -53,6 +58,7 @@ class ComputerTurn : public ::testing::Test {
     ResetGameState();
     ResetSharedState();
     ResetTurnState();
+    ResetComputerTurn();
     DestroyMainForm();
     LogLevel = 0;
     InitAI();
@@ -112,7 +118,8 @@ TEST_P(ComputerEcho, TheChosenMoveAndStateGoToTheOtherMachines) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, ComputerEcho,
     ::testing::Values(EchoCase{"Host", 2, 0, {"menus off", "all-but-0 GUPM}8|8|8|5", "all-but-0 GUGS}9"}},
-                      EchoCase{"ConnectedNodeZero", 4, 0, {"menus off", "to-0 GUPM}8|8|8|5", "to-0 GUGS}9"}},
+                      // Joined, its node not given yet: a client all the same, which never chooses.
+                      EchoCase{"JoinedBeforeItsNodeCame", 4, 0, {}},
                       EchoCase{"HostingRequested", 1, 0, {"menus off"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -205,6 +212,45 @@ TEST_F(ComputerTurn, ThePreviewBlinksTheMoveTwiceBeforeApplyingIt) {
   EXPECT_LT(ovtest::Clock::Seconds() - before, 1.7);
   EXPECT_GT(shell.doEvents, 4);  // the waits keep the window alive
   EXPECT_EQ(Board(8, 5).Piece, PieceRook);
+}
+
+// The machine joins a host from inside a yield of its own computer's turn (the connect dialog
+// runs there): what the turn took comes back, and nothing is sent.
+TEST_F(ComputerTurn, JoiningAHostWhileTheComputerChoosesDropsTheChoice) {
+  shell.onEvents = [] { NetMode = 3; };
+  StepComputerThink();
+  EXPECT_EQ(GameState, StateComputerThink);
+  EXPECT_EQ(PieceLine(), "");
+  EXPECT_EQ(shell.calls, (std::vector<std::string>{"menus off", "menus on", "resign off"}));
+}
+
+TEST_F(ComputerTurn, JoiningAHostDuringThePreviewDropsTheMove) {
+  shell.preview = true;
+  StepComputerThink();
+  ASSERT_EQ(GameState, StateComputerShow);
+  shell.calls.clear();
+  shell.onEvents = [] {
+    NetMode = 4;
+    MyNode = 2;
+  };
+  StepComputerShow();
+  EXPECT_EQ(GameState, StateComputerThink);  // waits for the host's move
+  EXPECT_EQ(Board(8, 5).Piece, PieceKing);    // the move was not made here
+  EXPECT_EQ(shell.calls, (std::vector<std::string>{"menus on", "resign off"}));
+}
+
+TEST_F(ComputerTurn, JoiningAHostBetweenTheTurnsPassesGivesTheTurnBack) {
+  StepComputerThink();
+  ASSERT_EQ(GameState, StateComputerShow);
+  shell.calls.clear();
+  NetMode = 4;
+  MyNode = 1;
+  CheckComputerTurn();
+  EXPECT_EQ(GameState, StateComputerThink);
+  EXPECT_EQ(shell.calls, (std::vector<std::string>{"menus on", "resign off"}));
+  shell.calls.clear();
+  CheckComputerTurn();  // once only
+  EXPECT_TRUE(shell.calls.empty());
 }
 
 TEST_F(ComputerTurn, AClientAppliesTheHostsMoveWithoutTouchingItsMenus) {

@@ -185,9 +185,9 @@ TEST_F(ChecksTest, ArrivingMessagesAreRoutedWithinTheBoundsOfALink) {
       {"GLGF}x", Route::Ignore, Route::Queue},
       {"GBOO}1" + S + "x", Route::Ignore, Route::Handle},
       {"GBOO}1" + S + notice, Route::Ignore, Route::Handle},
-      {"GBOO}1" + S + notice + "r", Route::Ignore, Route::Refuse},
+      {"GBOO}1" + S + notice + "r", Route::Ignore, Route::Handle},  // shown cut
       {"GMSG}" + notice, Route::Ignore, Route::Handle},
-      {"GMSG}" + notice + "m", Route::Ignore, Route::Refuse},
+      {"GMSG}" + notice + "m", Route::Ignore, Route::Handle},
       {"GCNL}2" + S + name + S + "\xFF" + S + name, Route::Ignore, Route::Handle},
       {"GCNL}2" + S + name + S + "\xFF" + S + name + "n", Route::Ignore, Route::Refuse},
       {"GCNL}1" + S + name + "n" + S + "x", Route::Ignore, Route::Refuse},
@@ -200,7 +200,9 @@ TEST_F(ChecksTest, ArrivingMessagesAreRoutedWithinTheBoundsOfALink) {
   }
   NodeLink(1).named = false;
   EXPECT_EQ(net::RouteOnHost(1, "GMNI}" + name).route, Route::Handle);
-  EXPECT_EQ(net::RouteOnHost(1, "GMNI}" + name + "n").route, Route::Refuse);
+  EXPECT_EQ(net::RouteOnHost(1, "GMNI}" + name + "n").route, Route::Handle);  // taken cut
+  for (const std::string nothing : {"", " ", "\xFF", "\xFF\r\n \x01\xFF"})
+    EXPECT_EQ(net::RouteOnHost(1, "GMNI}" + nothing).route, Route::Refuse) << nettest::Printable(nothing);
   NodeLink(1).closeAt = 5;  // booted: nothing more counts
   EXPECT_EQ(net::RouteOnHost(1, "GCHT}hi").route, Route::Ignore);
   NodeLink(1).closeAt = 0;

@@ -1,6 +1,7 @@
 // A client's NetPlay window against a scripted host on 127.0.0.1: the frame on the wire,
 // each tag's dispatch, and the end of the link.
 #include <QPushButton>
+#include <QTimer>
 
 #include "tests/netplay/netfixture.h"
 
@@ -104,12 +105,11 @@ TEST_F(ClientTest, NodeListAndSeatTableRebuildTheTablesAndLabels) {
 // refused whole and logged.
 TEST_F(ClientTest, BadTablesAndNodesAreLoggedAndChangeNothing) {
   auto host = Client("Bob");
-  const std::string longLine(netlimit::kMaxNoticeChars + 1, 'm');
   host->Send(Z("GYNI}0") + Z("GYNI}-4") + Z("GCNL}40000") + Z("GCNL}3" + S + "Ann") +
              Z("GCNC}0" + S + "9" + S + "0" + S + "0" + S + "0" + S + "0" + S + "0" + S + "0") +
              Z("GCNC}7" + S + "0" + S + "0" + S + "0" + S + "0" + S + "0" + S + "0" + S + "0") + Z("GCHT}5" + S + "x") +
-             Z("GCHT}nofield") + Z("GMSG}" + longLine) + Z("GBOO}1" + S + longLine) +
-             Z("GCNL}1" + S + "Ann" + S + std::string(netlimit::kMaxNameChars + 1, 'n')) + Z("GMSG}after"));
+             Z("GCHT}nofield") + Z("GCNL}1" + S + "Ann" + S + std::string(netlimit::kMaxNameChars + 1, 'n')) +
+             Z("GMSG}after"));
   WaitFor([] { return ChatForm().HistoryText().find("after") != std::string::npos; });
   EXPECT_EQ(MyNode, 0);
   EXPECT_EQ(NodeCount, 0);
@@ -118,8 +118,7 @@ TEST_F(ClientTest, BadTablesAndNodesAreLoggedAndChangeNothing) {
   const std::string log = NetLog();
   std::size_t blocks = 0;
   for (std::size_t at = 0; (at = log.find("ErrNum = ", at)) != std::string::npos; ++at) ++blocks;
-  EXPECT_EQ(blocks, 11u);
-  EXPECT_EQ(History().find("mmm"), std::string::npos);
+  EXPECT_EQ(blocks, 9u);
   EXPECT_NE(log.find("Sub = comm.DataArrival\r\nErrNum = 9\r\n"), std::string::npos);
   EXPECT_NE(log.find("Sub = BreakDownNodeList\r\n"), std::string::npos);
   EXPECT_NE(log.find("Sub = BreakDownNodeControl\r\n"), std::string::npos);
@@ -225,6 +224,29 @@ TEST_F(ClientTest, NameAndChatAreCutAtTheSender) {
   ChatForm().txtChat->setText(QString(600, 'c'));
   ChatForm().cmdChat->click();
   EXPECT_EQ(host->WaitMessages(2)[1], "GCHT}" + std::string(netlimit::kMaxChatChars, 'c'));
+}
+
+// A host that never stops sending is taken in goes: the client goes back to its frame loop
+// with lines still waiting, and shows every one of them in order in the end.
+TEST_F(ClientTest, AHostThatNeverStopsSendingIsTakenInGoes) {
+  auto host = Client("Bob");
+  host->Send(Z("GYNI}1") + Z("GCNL}1" + S + "Ann" + S + "Bob"));
+  WaitFor([] { return NodeCount == 1; });
+  // The client's time moves on while it works: each yield lets this timer advance the clock.
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [] { ovtest::Clock::Advance(0.0002); });
+  tick.start(0);
+  constexpr int kLines = 1000;
+  std::string lines;
+  for (int i = 0; i < kLines; ++i) lines += Z("GCHT}0" + S + "x" + std::to_string(i));
+  auto shown = [] { return nettest::CountOf(History(), "Ann: x"); };
+  host->Send(lines);
+  WaitFor([&] { return shown() > 0; });
+  EXPECT_LT(shown(), static_cast<std::size_t>(kLines) / 2);
+  WaitFor([&] { return shown() == static_cast<std::size_t>(kLines); });
+  const std::string h = History();
+  EXPECT_LT(h.find("Ann: x998\r\n"), h.find("Ann: x999\r\n"));
+  EXPECT_EQ(NetLog(), "");
 }
 
 TEST_F(ClientTest, AFloodWithoutTerminatorIsCutOff) {

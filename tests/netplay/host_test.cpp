@@ -505,7 +505,7 @@ TEST(ConnectDialog, EnablesConnectAndStoresTrimmedValues) {
   const std::vector<Case> cases = {
       {1, "", "", "5337", false},     {1, "Ann", "", "5337", true},  {1, "   ", "", "5337", false},
       {1, "Ann", "", " ", false},     {3, "Ann", "", "5337", false}, {3, "Ann", "host", "5337", true},
-      {3, "Ann", " h ", "12ab", true},
+      {3, "Ann", " h ", "12ab", true}, {1, "\xFF", "", "5337", false}, {1, " \xFF" "A", "", "5337", true},
   };
   for (const auto& c : cases) {
     NetMode = c.mode;
@@ -513,7 +513,7 @@ TEST(ConnectDialog, EnablesConnectAndStoresTrimmedValues) {
       EXPECT_EQ(d.txtIP->isVisibleTo(&d), c.mode != 1);
       EXPECT_EQ(d.lblConnectType->text().toStdString(), c.mode == 1 ? "Hosting ..." : "Connecting ...");
       EXPECT_FALSE(d.cmdConnect->isEnabled());
-      d.txtName->setText(c.name);
+      d.txtName->setText(QString::fromLatin1(c.name));
       d.txtIP->setText(c.ip);
       d.txtPort->setText(c.port);
       EXPECT_EQ(d.cmdConnect->isEnabled(), c.enabled) << c.name << "/" << c.ip << "/" << c.port;
@@ -545,6 +545,12 @@ TEST(ConnectDialog, EnablesConnectAndStoresTrimmedValues) {
   EXPECT_EQ(MyName, "Bob Smith");
   EXPECT_EQ(HostAddress, "10.0.0.1");
   EXPECT_EQ(NetPort, 0);  // beyond 32 bits: stored as 0
+  frmConnect::SetScript([](frmConnect& d) {
+    d.txtName->setText(QString::fromLatin1("Zo\xFF\x01" "e"));  // the node list's markers are no part of it
+    d.cmdConnect->click();
+  });
+  frmConnect::ShowModal(nullptr);
+  EXPECT_EQ(MyName, "Zoe");
   frmConnect::SetScript({});
 }
 }  // namespace

@@ -9,8 +9,10 @@
 #include "netplay/gameq.h"
 #include "rules/savegame.h"
 #include "tests/netplay/netfixture.h"
+#include "tests/support/gameboard.h"
 
 namespace {
+using nettest::After;
 using nettest::CountOf;
 using nettest::Peer;
 using nettest::Pump;
@@ -150,18 +152,131 @@ TEST_F(HostileTest, EveryRefusalLeavesEveryBoardTheSame) {
 }
 
 // Link-level refusals that need a link of their own.
-TEST_F(HostileTest, ANameOverTheBoundIsRefusedAndTheLinkMayStillGiveOne) {
-  const int port = Host("Ann");
-  Peer p;
-  p.Connect(port);
-  p.WaitMessages(1);
-  p.Send(Z("GMNI}" + std::string(netlimit::kMaxNameChars + 1, 'n')));
-  WaitFor([] { return NetLog().find("A name longer than 32 characters") != std::string::npos; });
-  EXPECT_EQ(NodeName(1), "");
-  p.Send(Z("GMNI}" + std::string(netlimit::kMaxNameChars, 'n')));
-  WaitFor([] { return NodeName(1).size() == netlimit::kMaxNameChars; });
-  EXPECT_TRUE(p.Connected());
-  EXPECT_EQ(CountOf(NetLog(), "ErrNum = "), 1u);
+
+// A name is taken as the node list can carry it, cut as the sender cuts it; one that leaves
+// nothing is refused, and the link may still give one. Every other client sees the name taken.
+TEST_F(HostileTest, ANameIsTakenAsTheNodeListCanCarryItOrRefused) {
+  struct Row {
+    const char* what;
+    std::string sent, taken;  // nothing taken: refused
+  };
+  const std::vector<Row> rows = {
+      {"40 characters", std::string(40, 'n'), std::string(netlimit::kMaxNameChars, 'n')},
+      {"the byte 255", "\xFF", ""},
+      {"the byte 255 inside", "Ev\xFF" "e", "Eve"},
+      {"markers, then 40 characters", std::string(40, '\xFF') + S + std::string(40, 'z'),
+       std::string(netlimit::kMaxNameChars, 'z')},
+      {"line breaks, blanks and markers only", "\r\n\xFF \x01\xFF", ""},
+      {"a line break inside", "Eve\r\nAnn", "Eve Ann"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int port = Host("Ann");
+    auto bob = Join(port, "Bob", 1);
+    Peer eve;
+    eve.Connect(port);
+    eve.WaitMessages(1);
+    const std::size_t blocks = Blocks(), b0 = bob->Messages().size();
+    eve.Send(Z("GMNI}" + row.sent));
+    const std::string name = row.taken.empty() ? "Eve" : row.taken;
+    if (row.taken.empty()) {
+      WaitFor([&] { return Blocks() == blocks + 1; });
+      EXPECT_NE(NetLog().find("A name with no character a name can carry"), std::string::npos);
+      EXPECT_EQ(NodeName(2), "");
+      EXPECT_TRUE(Flushed(*bob, b0).empty());
+      eve.Send(Z("GMNI}Eve"));
+    }
+    const std::string list = "GCNL}2" + S + "Ann" + S + "Bob" + S + name;
+    EXPECT_TRUE(nettest::WaitToGet(*bob, b0, list));
+    EXPECT_TRUE(nettest::WaitToGet(eve, 0, list));
+    EXPECT_EQ(NodeName(2), name);
+    EXPECT_TRUE(eve.Connected());
+    const auto toBob = After(*bob, b0);
+    EXPECT_NE(std::find(toBob.begin(), toBob.end(), "GMSG}     *** " + name + " has joined."), toBob.end());
+    EXPECT_EQ(Blocks(), blocks + (row.taken.empty() ? 1 : 0));
+    DestroyChatForm();
+    Pump();
+    joined_.clear();
+    ResetNetState();
+    ResetSharedState();
+  }
+}
+
+// A fake host's notice and boot reason have no bound a host must keep: each shows, cut.
+TEST_F(HostileTest, AHostsLongNoticeAndBootReasonShowCut) {
+  auto host = Client("Bob");
+  host->Send(Z("GYNI}2") + Z("GCNL}2" + S + "Ann" + S + "Cyd" + S + "Bob"));
+  WaitFor([] { return NodeCount == 2; });
+  struct Row {
+    const char* what;
+    std::string sent, shown;
+  };
+  const std::string cutM(netlimit::kMaxNoticeChars, 'm'), cutR(netlimit::kMaxNoticeChars, 'r');
+  const std::vector<Row> rows = {
+      {"a notice of 1,200 characters", "GMSG}" + std::string(1200, 'm'), "\r\n" + cutM + "\r\n\r\n"},
+      {"a boot reason of 1,200 characters", "GBOO}1" + S + std::string(1200, 'r'),
+       "   *** Cyd is being booted by the host.\r\n   REASON: '" + cutR + "'\r\n\r\n"},
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    SCOPED_TRACE(rows[i].what);
+    const std::string before = History(), done = "done " + std::to_string(i);
+    host->Send(Z(rows[i].sent) + Z("GMSG}" + done));
+    WaitFor([&] { return History().find(done, before.size()) != std::string::npos; });
+    EXPECT_EQ(History().substr(before.size()), rows[i].shown + "\r\n" + done + "\r\n\r\n");
+  }
+  EXPECT_EQ(NetLog(), "");
+}
+
+// A fake host's game that no play can reach: refused with the reader's error and its line,
+// the game as it was. The host's own game, sent the same way, is taken.
+TEST_F(HostileTest, AHostsImpossibleGamesAreRefusedAndTheGameKept) {
+  StartGame(1, 2);
+  auto host = Client("Bob");
+  host->Send(Z("GYNI}1"));
+  host->WaitMessages(1);
+  const std::vector<std::string> valid = ovtest::GameLines(CurrentGameText());
+  using L = std::vector<std::string>;
+  constexpr std::size_t kBoard = 10, kDungeons = ovtest::kFirstDungeonLine;
+  struct Row {
+    const char* what;
+    std::function<void(L&)> edit;
+    std::size_t line;  // 0: the game is taken
+  };
+  const std::vector<Row> rows = {
+      {"a White Queen on the off-board corner 0,0", [](L& l) { l[kBoard] = "1,6,0,0,0"; }, kBoard + 1},
+      {"every one of the 289 squares a White Queen",
+       [](L& l) { std::fill(l.begin() + kBoard, l.begin() + kDungeons, "1,6,0,1,0"); }, kBoard + 1},
+      {"a King of team 0", [](L& l) { l[kBoard + 17 * 8 + 8] = "0,7,0,1,0"; }, kBoard + 17 * 8 + 8 + 1},
+      {"White to move while marked out", [](L& l) { l[3] = "0,#TRUE#,#TRUE#"; }, 4},
+      {"game type 99 with rule 0", [](L& l) { l[1] = "99,0"; }, 2},
+      {"a dungeon of 289 prisoners of team 0, piece 0", [](L& l) { ovtest::FullWhiteDungeonOf(l, "0,0"); },
+       kDungeons + 2},
+      {"the host's own game", [](L&) {}, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    L lines = valid;
+    lines[0] = "\"Sent\"";
+    row.edit(lines);
+    const std::string sent = ovtest::JoinGameLines(lines);
+    const std::string game = GameNow();
+    const std::size_t blocks = Blocks(), logged = NetLog().size();
+    host->Send(Z("GLGF}" + sent));
+    WaitFor([] { return GameQCount == 1; });
+    TakeQueue();
+    if (row.line == 0) {
+      EXPECT_EQ(GameName, "Sent");
+      EXPECT_EQ(Blocks(), blocks);
+      continue;
+    }
+    EXPECT_EQ(GameNow(), game);
+    EXPECT_EQ(GameName, "Test");
+    EXPECT_EQ(Blocks(), blocks + 1);
+    const std::string block = NetLog().substr(logged);
+    EXPECT_NE(block.find("a game that cannot be loaded: "), std::string::npos) << block;
+    EXPECT_NE(block.find(" in line " + std::to_string(row.line) + " of the saved game"), std::string::npos) << block;
+  }
+  EXPECT_TRUE(ovtest::Boxes::Calls().empty());
 }
 
 TEST_F(HostileTest, ALinkWithoutANameIsClosedAfterThirtySeconds) {

@@ -1,4 +1,5 @@
 // The NetPlay window's chat history, speaker colours, seat labels and layout.
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include "tests/netplay/netfixture.h"
@@ -39,6 +40,57 @@ TEST_F(WindowTest, HistoryIsCutBackToALineStartNearTwelveThousand) {
   std::string expect = History();
   for (std::size_t at; (at = expect.find("\r\n")) != std::string::npos;) expect.replace(at, 2, "\n");
   EXPECT_EQ(shown.toStdString(), expect);
+}
+
+// Each character the window shows, with its colour, weight and slant; a line break as "\n".
+std::vector<std::string> ShownCharacters() {
+  std::vector<std::string> out;
+  const QTextDocument* d = ChatForm().txtHistory->document();
+  for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
+    if (b != d->begin()) out.push_back("\n");
+    for (auto f = b.begin(); !f.atEnd(); ++f) {
+      const QTextCharFormat fmt = f.fragment().charFormat();
+      const QColor c = fmt.foreground().color();
+      for (QChar ch : f.fragment().text())
+        out.push_back(std::string(1, static_cast<char>(ch.toLatin1())) + " " + std::to_string(c.red()) + "," +
+                      std::to_string(c.green()) + "," + std::to_string(c.blue()) +
+                      (fmt.fontWeight() == QFont::Bold ? " bold" : "") + (fmt.fontItalic() ? " italic" : ""));
+    }
+  }
+  return out;
+}
+// The same, as the history's runs hold it.
+std::vector<std::string> HeldCharacters() {
+  std::vector<std::string> out;
+  for (const frmChat::Run& r : ChatForm().HistoryRuns())
+    for (std::size_t i = 0; i < r.text.size(); ++i) {
+      if (r.text[i] == '\r' && i + 1 < r.text.size() && r.text[i + 1] == '\n') {
+        out.push_back("\n");
+        ++i;
+        continue;
+      }
+      out.push_back(std::string(1, r.text[i]) + " " + std::to_string(r.color & 0xFF) + "," +
+                    std::to_string((r.color >> 8) & 0xFF) + "," + std::to_string((r.color >> 16) & 0xFF) +
+                    (r.bold ? " bold" : "") + (r.italic ? " italic" : ""));
+    }
+  return out;
+}
+
+// Trimming takes only the oldest lines out of the window: what stays keeps its colours and
+// faces, trim after trim.
+TEST_F(WindowTest, TrimmingLeavesTheWindowShowingWhatTheHistoryHolds) {
+  for (int i = 0; i < 1200; ++i) {
+    const std::string n = std::to_string(i);
+    if (i % 3 == 0) ChatForm().AddMessage("line " + n, Rgb(127, 127, 0));
+    else ChatForm().AddChat(i % 3 == 1 ? "Bob" : " \xBB" "Ann", "said " + n + std::string(i % 40, '.'), Rgb(0, 0, 127));
+    if (i % 300 == 299) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(ShownCharacters(), HeldCharacters());
+    }
+  }
+  EXPECT_LT(History().size(), 15000u);
+  const std::string last = "said 1199" + std::string(39, '.') + "\r\n";
+  EXPECT_EQ(History().substr(History().size() - last.size()), last);
 }
 
 TEST_F(WindowTest, OnlyTheChatTextCountsTowardTheLimit) {

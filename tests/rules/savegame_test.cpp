@@ -39,6 +39,7 @@ struct RecordingShell : ShellServices {
   void SetPauseVisible(bool on) override { calls.push_back(on ? "Pause shown" : "Pause hidden"); }
 };
 
+using ovtest::GameLines;
 using ovtest::LayOutRegions;
 using ovtest::Put;
 
@@ -70,16 +71,6 @@ void BuildGame() {
   AddPieceToDungeon(4, 2, PieceQueen);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> out;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find("\r\n", at);
-    if (end == std::string::npos) end = text.size();
-    out.push_back(text.substr(at, end - at));
-    at = end + 2;
-  }
-  return out;
-}
 
 std::string Stored(const std::string& path) { return CDataPacker::Unpack(PackerTag, ovtest::ReadFile(path)); }
 
@@ -109,7 +100,7 @@ TEST_F(SaveGameTest, WritesEveryItemInItsLine) {
   EXPECT_FALSE(plat::FileExists(AppPath + "temp.sav"));
   const std::string text = Stored(file);
   ASSERT_EQ(text.substr(text.size() - 2), "\r\n");
-  const std::vector<std::string> lines = Lines(text);
+  const std::vector<std::string> lines = GameLines(text);
   ASSERT_EQ(lines.size(), 303u + 3u);
   const std::vector<std::string> head = {
       "\"Spring, at the moat\"", "1,3", "12,4",  "0,#TRUE#,#FALSE#", "2,#FALSE#,#FALSE#", "1,#FALSE#,#TRUE#",
@@ -157,7 +148,7 @@ TEST_F(SaveGameTest, EmptyDungeonsAndAnOddNameSurviveTheTrip) {
   GameName = std::string("He said \"go\",\x01 now\t!\xE9");
   for (int h = 1; h <= 4; ++h) Dungeons(h).Count = 0, Dungeons(h).Pieces.Reset();
   ASSERT_TRUE(SaveGame(file));
-  const std::vector<std::string> lines = Lines(Stored(file));
+  const std::vector<std::string> lines = GameLines(Stored(file));
   EXPECT_EQ(lines.front(), "\"He said \"go\", now!\xE9\"");
   EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()), (std::vector<std::string>{"0", "0", "0", "0"}));
   ResetGameState();
@@ -219,15 +210,31 @@ INSTANTIATE_TEST_SUITE_P(SavedGame, LoadSeats,
                                            SeatCase{{0, 0, 0, 3}, 0, StateComputerThink, true},
                                            SeatCase{{1, 1, 1, 1}, 4, StateComputerThink, false}));
 
-TEST_F(SaveGameTest, UnknownTypeAndRuleStillLoad) {
-  GameType = 9;
-  KingCaptureRule = 0;
-  ASSERT_TRUE(SaveGame(file));
-  ResetGameState();
-  ASSERT_TRUE(LoadGame(file));
-  EXPECT_EQ(GameType, 9);
-  EXPECT_EQ(KingCaptureRule, 0);
-  EXPECT_EQ(shell.calls.front(), "Description Spring, at the moat (~~error~~/~~error~~)");
+// What the program itself writes loads and is written again the same: the empty board it
+// starts with, and a game that a resignation has ended, the team to move being out.
+TEST_F(SaveGameTest, TheGamesTheProgramWritesLoadAndAreWrittenTheSame) {
+  const std::vector<std::function<void()>> games = {
+      [] { ResetGameState(); },
+      [] {
+        TeamOut(4) = VTrue;  // Red resigned with Black out: White and Blue have won
+        AddHistoricMove(0, 0, 0, 0, 0, false);
+      },
+  };
+  for (std::size_t i = 0; i < games.size(); ++i) {
+    SCOPED_TRACE(i);
+    BuildGame();
+    games[i]();
+    ClearSquareMarks();
+    ASSERT_TRUE(SaveGame(file));
+    const std::string text = Stored(file);
+    ResetGameState();
+    LayOutRegions();
+    ASSERT_TRUE(LoadGame(file));
+    ClearSquareMarks();
+    ASSERT_TRUE(SaveGame(file));
+    EXPECT_EQ(Stored(file), text);
+  }
+  EXPECT_EQ(LoadErrors(), 0);
 }
 
 TEST_F(SaveGameTest, TheLastRoundCountedLoads) {
@@ -313,22 +320,18 @@ struct BadFile {
   const char* name;
   int error;
   std::function<void(std::vector<std::string>&)> edit;
+  std::size_t line = 0;  // the line the error names, when the row says
 };
 
 class DamagedFile : public SaveGameTest, public ::testing::WithParamInterface<BadFile> {};
 
-std::string Join(const std::vector<std::string>& lines) {
-  std::string t;
-  for (const std::string& l : lines) t += l + "\r\n";
-  return t;
-}
 
 TEST_P(DamagedFile, LeavesTheCurrentGameUntouched) {
   ASSERT_TRUE(SaveGame(file));
-  std::vector<std::string> lines = Lines(Stored(file));
+  std::vector<std::string> lines = GameLines(Stored(file));
   GetParam().edit(lines);
   if (!lines.empty() && lines.front() == "<raw>") ovtest::WriteFile(file, lines.at(1));
-  else ovtest::WriteFile(file, CDataPacker::Pack(PackerTag, Join(lines)));
+  else ovtest::WriteFile(file, CDataPacker::Pack(PackerTag, ovtest::JoinGameLines(lines)));
 
   // Another game is in play when the bad file comes.
   ResetGameState();
@@ -349,6 +352,11 @@ TEST_P(DamagedFile, LeavesTheCurrentGameUntouched) {
   EXPECT_EQ(LoadErrors(), 1);
   EXPECT_NE(ovtest::ReadFile(AppPath + "error_main.log").find("ErrNum = " + std::to_string(GetParam().error) + "\r\n"),
             std::string::npos);
+  if (GetParam().line != 0) {
+    EXPECT_NE(ovtest::ReadFile(AppPath + "error_main.log")
+                  .find(" in line " + std::to_string(GetParam().line) + " of the saved game"),
+              std::string::npos);
+  }
   EXPECT_FALSE(plat::FileExists(AppPath + "temp.sav"));
   EXPECT_EQ(GameName, "Current");
   EXPECT_EQ(RoundNumber, 1);
@@ -368,7 +376,9 @@ TEST_P(DamagedFile, LeavesTheCurrentGameUntouched) {
 }
 
 using L = std::vector<std::string>;
-const std::size_t kBoard = 10, kDungeons = 10 + 289;
+const std::size_t kBoard = 10, kDungeons = ovtest::kFirstDungeonLine;
+// The index of square (x, y) among the lines, and the number of its line.
+constexpr std::size_t Sq(std::size_t x, std::size_t y) { return kBoard + 17 * y + x; }
 INSTANTIATE_TEST_SUITE_P(
     SavedGame, DamagedFile,
     ::testing::Values(
@@ -398,6 +408,36 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"RoundBeyondTheLastCounted", 9, [](L& l) { l[2] = "1000001,4"; }},
         BadFile{"RoundAtTheTopOf32Bits", 9, [](L& l) { l[2] = "2147483647,4"; }},
         BadFile{"SeatTypeOutOfRange", 9, [](L& l) { l[3] = "4,#TRUE#,#FALSE#"; }},
+        // Games that no play can reach.
+        BadFile{"GameTypeNinetyNineRuleZero", 9, [](L& l) { l[1] = "99,0"; }, 2},
+        BadFile{"GameTypeZero", 9, [](L& l) { l[1] = "0,3"; }, 2},
+        BadFile{"CapturedKingRuleFour", 9, [](L& l) { l[1] = "1,4"; }, 2},
+        BadFile{"QueenOnTheOffBoardCorner", 5, [](L& l) { l[Sq(0, 0)] = "1,6,0,0,0"; }, Sq(0, 0) + 1},
+        BadFile{"QueenOffTheBoardBesideAKeep", 5, [](L& l) { l[Sq(7, 0)] = "3,6,0,0,0"; }, Sq(7, 0) + 1},
+        BadFile{"EveryGridSquareAWhiteQueen", 5,
+                [](L& l) {
+                  for (std::size_t i = Sq(0, 0); i <= Sq(16, 16); ++i) l[i] = "1,6,0,1,0";
+                },
+                Sq(0, 0) + 1},
+        BadFile{"KingOfNoTeam", 5, [](L& l) { l[Sq(8, 8)] = "0,7,0,1,0"; }, Sq(8, 8) + 1},
+        BadFile{"FrozenPieceOfNoTeam", 5, [](L& l) { l[Sq(8, 8)] = "0,-3,0,1,0"; }, Sq(8, 8) + 1},
+        BadFile{"TeamWithoutAPiece", 5, [](L& l) { l[Sq(8, 8)] = "2,0,0,1,0"; }, Sq(8, 8) + 1},
+        BadFile{"WhiteToMoveWhileOut", 5,
+                [](L& l) {
+                  l[2] = "12,1";
+                  l[3] = "0,#TRUE#,#TRUE#";
+                },
+                4},
+        BadFile{"RedToMoveWhileOutInAnarchy", 5,
+                [](L& l) {
+                  l[1] = "3,3";
+                  l[6] = "0,#TRUE#,#TRUE#";
+                },
+                7},
+        BadFile{"PrisonerOfNoTeamAndNoPiece", 9, [](L& l) { l[kDungeons + 1] = "0,0"; }, kDungeons + 2},
+        BadFile{"PrisonerOfNoTeam", 9, [](L& l) { l[kDungeons + 1] = "0,5"; }, kDungeons + 2},
+        BadFile{"PrisonerWithoutAPiece", 9, [](L& l) { l[kDungeons + 2] = "3,0"; }, kDungeons + 3},
+        BadFile{"DungeonOf289EmptyPrisoners", 9, [](L& l) { ovtest::FullWhiteDungeonOf(l, "0,0"); }, kDungeons + 2},
         BadFile{"NotANumber", 13, [](L& l) { l[1] = "abc,3"; }},
         BadFile{"Fraction", 13, [](L& l) { l[1] = "1.5,3"; }},
         BadFile{"PlusSign", 13, [](L& l) { l[1] = "+1,3"; }},
@@ -409,11 +449,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"BooleanAsNumber", 13, [](L& l) { l[4] = "2,0,#FALSE#"; }},
         BadFile{"NameWithoutQuotes", 13, [](L& l) { l[0] = "Spring"; }},
         BadFile{"NameWithOneQuote", 13, [](L& l) { l[0] = "\""; }},
-        BadFile{"LinesShifted", 13, [](L& l) { l.erase(l.begin() + 1); }},
+        BadFile{"LinesShifted", 13, [](L& l) { l.erase(l.begin() + 3); }},
         BadFile{"ForeignFile", 1012, [](L& l) { l = {"<raw>", "PK\x03\x04 not a game at all"}; }},
         BadFile{"DamagedPackedFile", 1013,
                 [](L& l) {
-                  std::string stored = CDataPacker::Pack(PackerTag, Join(l));
+                  std::string stored = CDataPacker::Pack(PackerTag, ovtest::JoinGameLines(l));
                   stored[stored.size() / 2] ^= 0x55;
                   l = {"<raw>", stored};
                 }}),
@@ -446,13 +486,13 @@ TEST_F(SaveGameTest, ATextOfLineEndsIsRefusedPastTheLinesAGameCanHave) {
 
 TEST_F(SaveGameTest, FullDungeonsMakeTheLongestGameAndItLoads) {
   ASSERT_TRUE(SaveGame(file));
-  L lines = Lines(Stored(file));
+  L lines = GameLines(Stored(file));
   lines.resize(kDungeons);
   for (int h = 1; h <= 4; ++h) {
     lines.push_back("289");
     lines.insert(lines.end(), 289, "2,-5");
   }
-  ovtest::WriteFile(file, CDataPacker::Pack(PackerTag, Join(lines)));
+  ovtest::WriteFile(file, CDataPacker::Pack(PackerTag, ovtest::JoinGameLines(lines)));
   ASSERT_TRUE(LoadGame(file));
   EXPECT_EQ(Dungeons(4).Count, 289);
   EXPECT_EQ(Dungeons(4).Pieces(289), (Prisoner{2, -5}));

@@ -46,4 +46,28 @@ int ListAllMoves(int team) {
   return pieces;
 }
 
+std::vector<std::string> GameLines(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) end = text.size();
+    out.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  return out;
+}
+
+std::string JoinGameLines(const std::vector<std::string>& lines) {
+  std::string t;
+  for (const std::string& l : lines) t += l + "\r\n";
+  return t;
+}
+
+void FullWhiteDungeonOf(std::vector<std::string>& lines, const std::string& prisoner) {
+  lines.resize(kFirstDungeonLine);
+  lines.push_back("289");
+  lines.insert(lines.end(), 289, prisoner);
+  lines.insert(lines.end(), {"0", "0", "0"});
+}
+
 }  // namespace ovtest
