@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -277,21 +278,20 @@ void StartUp() {
     if (LogLevel > 2 && plat::FileExists(AppPath + "ai.log")) plat::DeleteFileIfExists(AppPath + "ai.log");
   });
   h.Step([] { MainViewport = NewViewport(MainForm().picViewPort, 600, 600); });
+  // Runs sharing the program folder start one at a time, up to the pictures taken from "temp".
+  std::optional<plat::ScratchLock> scratch;
+  h.Step([&] { scratch.emplace(); });
   h.Step([] {
     const fs::path temp = fs::path(AppPath + "temp");
     std::error_code ec;
-    if (!fs::exists(temp, ec)) {
+    if (!fs::exists(fs::symlink_status(temp, ec))) {
       fs::create_directory(temp, ec);
       if (ec) Raise(ErrPathAccess);
     }
-    // Entries extracted during the last run; other files stay. A "temp" that is no folder
-    // holds none.
-    for (const auto& e : fs::directory_iterator(temp, ec)) {
-      if (e.path().extension() == ".ctd" && !e.is_directory()) plat::DeleteFileIfExists(e.path().string());
-    }
+    // Entries extracted by runs that have ended; while another run uses them they stay, and
+    // so does every file of another name.
+    plat::ClaimScratchFolder(temp.string(), CDataArchive::IsExtractedName);
   });
-  // Temporaries of saves that a killed or crashed run left, beside games or here.
-  h.Step([] { plat::RemoveLeftoverParts(); });
   h.Step([] { DataArchive = std::make_unique<CDataArchive>(); });
   h.Step([] { ArchiveHandle = Archive().OpenArchive(AppPath + "r.cpd", AppPath + "temp", ArchiveTag, PackerTag); });
 
@@ -309,6 +309,7 @@ void StartUp() {
   LoadPackPicture(h, PicHintPiece, "hintpiece");
   LoadPackPicture(h, PicHintMove, "hintmove");
   LoadPackPicture(h, PicHintConfirm, "hintconfirm");
+  scratch.reset();
 
   h.Step([] { PicHintShade = NewPicNum(); });
   h.Step([] { LogStartLine("+ Graphic to Create: HintShade"); });

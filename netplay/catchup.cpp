@@ -23,7 +23,6 @@
 #include "rules/state.h"
 
 using chat::SystemLine;
-using chat::Yield;
 
 // Catching up a late joiner
 

@@ -1,7 +1,6 @@
 #pragma once
-// What the files of the NetPlay window share: the yield, system lines, socket error numbers.
+// What the files of the NetPlay window share: system lines, socket error numbers.
 #include <QAbstractSocket>
-#include <QCoreApplication>
 #include <string>
 
 #include "netplay/frmchat.h"
@@ -10,7 +9,6 @@ namespace chat {
 // Winsock's error for a send on a link that is not connected.
 inline constexpr int kErrNotConnected = 40006;
 
-inline void Yield() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 inline void SystemLine(frmChat& f, const std::string& text) { f.AddMessage(text, SystemColor); }
 
 // Socket errors as Winsock numbers them.

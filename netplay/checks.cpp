@@ -219,7 +219,14 @@ Verdict CheckFromHost(const std::string& msg) {
       }
       return {};
     }
-    if (tag == "GUPM") return CheckSquares(payload);
+    if (tag == "GUPM") {
+      // The host moves the squares while a turn is under way, a computer's before its move
+      // is shown; not while it is shown nor without a game.
+      const int turn = TurnState();
+      if ((turn < StatePickPiece || turn > StateConfirmMove) && turn != StateComputerThink)
+        return No("no move is under way");
+      return CheckSquares(payload);
+    }
     if (tag == "GUGS") {
       const int state = Number(payload);
       const bool sent = (state >= StatePickPiece && state <= StateConfirmMove) || state == StateComputerThink ||
@@ -227,7 +234,12 @@ Verdict CheckFromHost(const std::string& msg) {
       if (!sent) return No("not a state the host sends");
       return CheckStateFor(state);
     }
-    if (tag == "GAMV") return CheckMove(payload);
+    if (tag == "GAMV") {
+      // As the host takes a client's move only after its "GUGS}3": the move confirmed by the
+      // last message applied here, and this machine still at that step.
+      if (!HostConfirmedMove || TurnState() != StateConfirmMove) return No("no move has been confirmed");
+      return CheckMove(payload);
+    }
     if (tag == "GRES") return CheckResign(payload);
     return No("not a game message");
   });

@@ -106,6 +106,7 @@ void UpdatePlayerNamesIfOpen() {
 void CatchUpAgainIfOpen(int Node) {
   if (g_form && NetMode == 2) g_form->RequestCatchUp(Node);
 }
+bool CountRefusalIfOpen(int Node) { return g_form && NetMode == 2 && g_form->CountRefusal(Node); }
 void CatchUpWaitingIfOpen() {
   if (g_form && NetMode == 2) g_form->TryCatchUps();
 }

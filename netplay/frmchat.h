@@ -83,6 +83,9 @@ class frmChat : public QWidget {
   void TryCatchUps();
   // Closes a client's link now and runs its departure; `why` (when not empty) is logged.
   void CloseLink(int Node, const std::string& why);
+  // Counts a refused game message of client `Node`; true when that closed its link (too many
+  // refused within the bound of netlimit).
+  bool CountRefusal(int Node);
   // Housekeeping of the host's links, run every few tenths of a second: links without a
   // name in time and booted links are closed, due catch-ups are made.
   void CheckLinks();
@@ -113,6 +116,9 @@ class frmChat : public QWidget {
   QTcpServer* listener_ = nullptr;
   QTimer* watch_ = nullptr;
   bool checking_ = false;
+  bool accepting_ = false;         // the pending connections are being taken
+  std::vector<bool> leaving_;      // by node: its departure is running
+  std::array<std::string, 4> seatsShown_;  // what the seat labels show, seat by seat
   bool scanning_ = false;  // the host, or a client, is working through what its links sent
   double resumeAt_ = 0;    // after a go whose time ran out, the next one waits as long
   bool resumePending_ = false;  // a client's next go is due by its timer
@@ -125,6 +131,9 @@ class frmChat : public QWidget {
   void Watch(QTcpSocket* s, int Index);
   void Forget(QTcpSocket* s);
   void AcceptPending();
+  bool Leaving(int Node) const;
+  // Runs the departure of every link whose peer has closed it.
+  void ReapClosedLinks();
   void ReadArrived(int Index);
   // False when the time of this go (`until`) ran out with messages left.
   bool HostScan(double until);
@@ -156,5 +165,7 @@ void DestroyChatForm();
 void UpdatePlayerNamesIfOpen();
 // frmChat.RequestCatchUp when the window is open and hosting.
 void CatchUpAgainIfOpen(int Node);
+// frmChat.CountRefusal when the window is open and hosting (false otherwise).
+bool CountRefusalIfOpen(int Node);
 // frmChat.TryCatchUps when the window is open and hosting.
 void CatchUpWaitingIfOpen();

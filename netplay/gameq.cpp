@@ -136,6 +136,7 @@ void ClearGameQ() {
   GameQNode.ReDim(10);
   GameQSize = 10;
   GameQCount = 0;
+  HostConfirmedMove = false;
 }
 
 void ProcessGameQ() {
@@ -155,9 +156,10 @@ void ProcessGameQ() {
       LogNetError("ProcessGameQ", RuntimeError(ErrInvalidCall, v.reason + " (" + where + net::Excerpt(msg) + ")"));
       if (from != 0 && NetMode == 2) {
         // What else that node sent before it has the host's game again was made on another
-        // board: it goes too, and the node is given the game as the host has it.
+        // board: it goes too, and the node is given the game as the host has it, unless it
+        // has been refused too often of late: then its link is closed.
         DropGameQFrom(from);
-        CatchUpAgainIfOpen(from);
+        if (!CountRefusalIfOpen(from)) CatchUpAgainIfOpen(from);
       }
       continue;
     }
@@ -166,6 +168,7 @@ void ProcessGameQ() {
     // Applied here before it goes on to the other clients: half made until it has.
     HalfMadeStep halfMade;
     ApplyMessage(h, tag, payload);
+    if (from == 0 && NetMode != 2) HostConfirmedMove = tag == "GUGS" && GameState == StateConfirmMove;
     // The other clients get a client's messages in the order the host applied them; the
     // sender never gets its own back.
     if (from != 0 && NetMode == 2 && ChatFormExists()) ChatForm().SendToAll(msg, from);

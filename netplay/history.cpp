@@ -26,7 +26,6 @@
 #include "rules/state.h"
 
 using chat::SystemLine;
-using chat::Yield;
 
 namespace {
 QColor ToColor(std::uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }

@@ -31,6 +31,10 @@ inline constexpr double kBootCloseSeconds = 1.0;
 // second later, so that a peer that never stops sending cannot hold up the frame loop. A
 // client takes its host's messages in goes as long, each after a pause as long.
 inline constexpr double kMaxScanSeconds = 0.05;
+// A link whose game messages are refused more than kMaxRefusals times within kRefusalSeconds
+// is closed: each refusal costs the host a whole game sent back to the link.
+inline constexpr int kMaxRefusals = 10;
+inline constexpr double kRefusalSeconds = 10.0;
 // Game messages waiting for the frame loop; a link whose message would pass it is closed.
 inline constexpr int kMaxGameQ = 1000;
 // Blocks written to "error_netplay.log" in one run; then one line says that no more are.

@@ -1,6 +1,32 @@
 // The host's and the client's links: accepting, closing, sending, receiving bytes, and the
 // housekeeping that keeps every link within its bounds.
+//
+// No handler runs inside itself. A handler that let events run (a yield, a modal dialog, a
+// waitFor... call) could be entered again before it ends: a slot freed and given to a new
+// link mid-departure, a socket deleted under its own handler. So no socket, timer or window
+// handler of NetPlay lets events run, except where this list says why it is safe:
+// - Sending writes into the socket's buffer and hands the system what it takes at once,
+//   without waiting; the receive loops go from message to message without a pause. A write
+//   that fails there closes its socket, whose departure then runs at once, inside the send:
+//   a slot being left is not given out nor left a second time, and every loop over the node
+//   tables reads their bounds again after each step.
+// - The boot button's input box: links come and go while it is open; the boot goes to the
+//   link chosen only if that very link is still there when the box closes.
+// - Exit NetPlay's question: nothing is held across it; the unload after it takes the links
+//   as they are then. The connect dialog opens before any link exists.
+// - The frame loop's yields (the end of a pass, the pause, the computer's move and its
+//   preview) and the dialogs of a move (pawn options, message boxes), and the main window's
+//   commands with their dialogs (New, Load, Save, About, the concede dialog and its wait):
+//   none runs inside a NetPlay handler, so a NetPlay handler run there is never inside
+//   another, and what it receives of the game waits in the queue for the next pass; a seat
+//   that changes meanwhile is checked again by the host when the move or resignation comes.
+// Sockets are deleted with deleteLater() only, which the frame loop carries out at the top
+// of a pass: never while a handler of theirs runs.
 #include "netplay/frmchat.h"
+
+#include <sys/socket.h>
+
+#include <cerrno>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +51,6 @@
 #include "rules/state.h"
 
 using chat::SystemLine;
-using chat::Yield;
 
 // Sockets
 
@@ -44,6 +69,19 @@ int ActiveClients() {
     if (NodeActive(i)) ++n;
   return n;
 }
+
+// Whether the other end has closed the link (or reset it), even if its socket has not
+// said so yet. Reads nothing.
+bool PeerHasClosed(QTcpSocket* s) {
+  if (!s || s->state() != QAbstractSocket::ConnectedState) return true;
+  const qintptr fd = s->socketDescriptor();
+  if (fd < 0) return true;
+  char c = 0;
+  const ssize_t n = ::recv(static_cast<int>(fd), &c, 1, MSG_PEEK | MSG_DONTWAIT);
+  return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
+std::uint64_t g_lastLinkId = 0;
 }  // namespace
 
 QTcpSocket* frmChat::Socket(int Index) const {
@@ -70,12 +108,26 @@ void frmChat::Forget(QTcpSocket* s) {
 }
 
 void frmChat::AcceptPending() {
+  if (accepting_) return;  // the loop below takes whatever came meanwhile
+  accepting_ = true;
   while (listener_ && listener_->hasPendingConnections()) comm_ConnectionRequest(0);
+  accepting_ = false;
+}
+
+bool frmChat::Leaving(int Node) const {
+  return Node >= 0 && static_cast<std::size_t>(Node) < leaving_.size() && leaving_[static_cast<std::size_t>(Node)];
+}
+
+void frmChat::ReapClosedLinks() {
+  for (int n = 1; n <= NodeCount && n <= NodeActive.UBound(); ++n)
+    if (NodeActive(n) && !Leaving(n) && PeerHasClosed(Socket(n))) CloseLink(n, "");
 }
 
 void frmChat::comm_ConnectionRequest(int Index) {
   NetErrorHandler h("comm.ConnectionRequest");
   if (Index != 0 || !listener_) return;
+  // Links whose peers have gone give their places up before a newcomer is turned away.
+  if (ActiveClients() >= netlimit::kMaxClients) ReapClosedLinks();
   if (ActiveClients() >= netlimit::kMaxClients) {
     // The table is full: the connection is closed at once, before it is given a node.
     if (QTcpSocket* s = listener_->nextPendingConnection()) s->abort(), s->deleteLater();
@@ -106,6 +158,7 @@ void frmChat::comm_ConnectionRequest(int Index) {
   h.Step([&] {
     NodeLink(n) = LinkState{};
     NodeLink(n).openedAt = Now();
+    NodeLink(n).id = ++g_lastLinkId;
   });
   h.Step([&] { NodeActive(n) = VTrue; });
   h.Step([&] { SendToClient(n, "GYNI}" + std::to_string(n)); });
@@ -115,8 +168,9 @@ int frmChat::GetNextNode() {
   NetErrorHandler h("GetNextNode");
   int found = 0;
   const bool ok = h.Step([&] {
+    // A slot whose departure is still running is not free yet.
     for (int i = 1; i <= NodeCount; ++i)
-      if (!NodeActive(i)) {
+      if (!NodeActive(i) && !Leaving(i)) {
         found = i;
         return;
       }
@@ -127,6 +181,7 @@ int frmChat::GetNextNode() {
     RecvBuffer.ReDimPreserve(NodeCount);
     NodeLink.ReDimPreserve(NodeCount);
     comm_.resize(static_cast<std::size_t>(NodeCount) + 1, nullptr);
+    leaving_.resize(static_cast<std::size_t>(NodeCount) + 1, false);
     found = NodeCount;
   });
   if (!ok) Raise(ErrSubscript);
@@ -144,8 +199,19 @@ void frmChat::comm_Connect(int Index) {
 void frmChat::comm_Close(int Index) {
   NetErrorHandler h("comm.Close");
   if (Index >= 1 && NetMode == 2) {
-    // A close that comes twice (our own close, then the socket's) is one departure.
-    if (!h.Test([&] { return NodeActive(Index) != VFalse; })) return;
+    // A close that comes twice (our own close, then the socket's) is one departure, and one
+    // that comes while the departure runs (a send of it fails) is part of it.
+    if (Leaving(Index) || !h.Test([&] { return NodeActive(Index) != VFalse; })) return;
+    if (static_cast<std::size_t>(Index) >= leaving_.size()) leaving_.resize(static_cast<std::size_t>(Index) + 1, false);
+    // The slot stays taken until the whole departure has run.
+    leaving_[static_cast<std::size_t>(Index)] = true;
+    struct Left {
+      std::vector<bool>& leaving;
+      std::size_t at;
+      ~Left() {
+        if (at < leaving.size()) leaving[at] = false;
+      }
+    } left{leaving_, static_cast<std::size_t>(Index)};
     std::string name;
     h.Step([&] { name = NodeName(Index); });
     h.Step([&] { SystemLine(*this, ""); });
@@ -237,15 +303,34 @@ void frmChat::SendToClient(int Node, const std::string& Msg) {
       Raise(chat::kErrNotConnected, "Wrong protocol or connection state for the requested transaction or request");
     std::string bytes = Msg + NulSep;
     s->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    // No yield: what the system takes now goes at once, the rest when the loop runs again.
+    // A failed write closes the socket here, and its close event runs the departure.
+    s->flush();
     // A client that does not read would make the host keep everything sent to it.
-    stuck = NetMode == 2 && Node >= 1 && s->bytesToWrite() > netlimit::kMaxUnsentBytes;
+    stuck = NetMode == 2 && Node >= 1 && s->state() == QAbstractSocket::ConnectedState &&
+            s->bytesToWrite() > netlimit::kMaxUnsentBytes;
   });
   if (stuck) {
     CloseLink(Node, "The client takes nothing of what is sent to it (over " +
                         std::to_string(netlimit::kMaxUnsentBytes) + " bytes unsent): link closed");
-    return;
   }
-  h.Step([] { Yield(); });
+}
+
+bool frmChat::CountRefusal(int Node) {
+  if (NetMode != 2 || Node < 1 || Node > NodeLink.UBound() || Node > NodeActive.UBound() || !NodeActive(Node))
+    return false;
+  LinkState& l = NodeLink(Node);
+  const double now = Now();
+  const std::size_t oldest = l.refusals % l.refusedAt.size();
+  // The refusal before the last kMaxRefusals ones: this one is one more within the window.
+  if (l.refusals >= l.refusedAt.size() && now - l.refusedAt[oldest] <= netlimit::kRefusalSeconds) {
+    CloseLink(Node, "More than " + std::to_string(netlimit::kMaxRefusals) + " game messages refused within " +
+                        std::to_string(static_cast<int>(netlimit::kRefusalSeconds)) + " seconds: link closed");
+    return true;
+  }
+  l.refusedAt[oldest] = now;
+  ++l.refusals;
+  return false;
 }
 
 // Game messages go only to the links that have the game; a whole game gives it to every named
@@ -320,8 +405,7 @@ void frmChat::ClientGo(int Index) {
     return;
   }
   scanning_ = true;
-  // The history is drawn once a go, not once a line: the yields between the messages would
-  // otherwise draw it for each.
+  // The history is drawn once a go, not once a line.
   const bool drawn = txtHistory->updatesEnabled();
   txtHistory->setUpdatesEnabled(false);
   const double until = Now() + netlimit::kMaxScanSeconds;

@@ -19,6 +19,7 @@ GrowList<std::string> GameQ;
 GrowList<std::int32_t> GameQNode;
 std::int32_t GameQCount = 0;
 std::int32_t GameQSize = 0;
+bool HostConfirmedMove = false;
 GrowList<LinkState> NodeLink;
 int NetLogBlocks = 0;
 
@@ -33,6 +34,7 @@ void ResetNetState() {
   GameQNode.Reset();
   GameQCount = 0;
   GameQSize = 0;
+  HostConfirmedMove = false;
   NodeLink.Reset();
   NetLogBlocks = 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // NetPlay state that outlives the NetPlay window, the pieces of the message frame, and the
 // error handler of the NetPlay window ("error_netplay.log").
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -30,6 +32,9 @@ extern GrowList<std::string> GameQ;
 extern GrowList<std::int32_t> GameQNode;
 extern std::int32_t GameQCount;
 extern std::int32_t GameQSize;
+// On a client: the last game message it applied was the host's "GUGS}3", so the current
+// move stands confirmed and the host's "GAMV" for it may follow.
+extern bool HostConfirmedMove;
 
 // What the host knows of each client's link, by node (same bounds as NodeActive).
 struct LinkState {
@@ -38,6 +43,10 @@ struct LinkState {
   bool catchUpDue = false; // to be caught up as soon as the host's game allows it
   double openedAt = 0;     // monotonic seconds when the link was accepted
   double closeAt = 0;      // when above 0, the link is closed then (it was booted)
+  std::uint64_t id = 0;    // which link: a slot taken again holds another
+  // When its last game messages were refused (a ring), and how many were in all.
+  std::array<double, netlimit::kMaxRefusals> refusedAt{};
+  std::size_t refusals = 0;
 };
 extern GrowList<LinkState> NodeLink;
 // Blocks written to "error_netplay.log" in this run.

@@ -24,7 +24,6 @@
 #include "rules/state.h"
 
 using chat::SystemLine;
-using chat::Yield;
 
 namespace {
 std::string Overlong() {
@@ -47,7 +46,7 @@ bool frmChat::HostScan(double until) {
   const double share = (until - plat::MonotonicSeconds()) / std::max(sending, 1);
   bool left = false;
   for (int i = 1; i <= last; ++i) {
-    // The tables may have been emptied by a close that ran during a yield.
+    // The tables may have been emptied by a departure that a send of this scan ran.
     if (i > NodeCount || i > RecvBuffer.UBound() || i > NodeActive.UBound()) break;
     if (NodeActive(i)) {
       std::string msg;
@@ -64,11 +63,9 @@ bool frmChat::HostScan(double until) {
           break;
         }
         h.Step([&] { HostDispatch(i, msg); });
-        Yield();
       }
     } else {
       RecvBuffer(i).clear();
-      Yield();
     }
   }
   return !left;
@@ -92,7 +89,6 @@ bool frmChat::ClientScan(double until) {
       break;
     }
     h.Step([&] { ClientDispatch(msg); });
-    Yield();
   }
   return true;
 }

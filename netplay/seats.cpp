@@ -23,7 +23,6 @@
 #include "rules/state.h"
 
 using chat::SystemLine;
-using chat::Yield;
 
 #include "netplay/inputbox.h"
 
@@ -76,21 +75,38 @@ void frmChat::cmdBoot_Click() {
   if (!item || !item->isSelected()) return;
   const int n = item->data(Qt::UserRole).toInt();
   if (n == 0) return;
+  std::uint64_t link = 0;
+  if (!h.Step([&] { link = NodeLink(n).id; })) return;
   std::string answer;
   h.Step([&] {
     answer = InputBox(this, "Reason for booting '" + NodeName(n) + "' ...\r\n  (leave blank to cancel)", "Boot User", "");
   });
   if (net::Trim(answer).empty()) return;
+  // Links came and went while the box was open: the boot is for the link chosen, if it is
+  // still there, never for one that took its slot since.
+  const bool there = n <= NodeActive.UBound() && n <= NodeLink.UBound() && NodeActive(n) && NodeLink(n).id == link;
+  if (!there) return;
   h.Step([&] {
     SendToAll("GBOO}" + std::to_string(n) + FieldSep + net::Prefix(net::Sendable(answer), netlimit::kMaxNoticeChars), 0);
   });
   // The host decides: the booted link is closed shortly after, whatever its client does.
   h.Step([&] { NodeLink(n).closeAt = plat::MonotonicSeconds() + netlimit::kBootCloseSeconds; });
-  h.Step([] { Yield(); });
 }
 
 void frmChat::UpdatePlayerNames() {
   NetErrorHandler h("UpdatePlayerNames");
+  // The board's seat labels show the same seats: when a seat changed hands or its holder
+  // its name, they are drawn again on this machine.
+  h.Step([&] {
+    for (int i = 0; i <= 3; ++i) {
+      const int node = SeatNode(i);
+      const bool named = PlayerType(i) == PlayerHuman && node >= 0 && node <= NodeName.UBound();
+      std::string shown = std::to_string(PlayerType(i)) + FieldSep + (named ? NodeName(node) : std::string());
+      if (shown == seatsShown_[static_cast<std::size_t>(i)]) continue;
+      seatsShown_[static_cast<std::size_t>(i)] = std::move(shown);
+      RedrawBoard = true;
+    }
+  });
   for (int i = 0; i <= 3; ++i) {
     h.Step([&] {
       std::string caption;
@@ -137,6 +153,8 @@ void frmChat::SendNodeList() {
     });
   }
   h.Step([&] { SendToAll("GCNL}" + text, 0); });
+  // A seated node may have been given its name.
+  h.Step([&] { UpdatePlayerNames(); });
 }
 
 void frmChat::BreakDownNodeList(const std::string& Data) {
@@ -172,6 +190,8 @@ void frmChat::BreakDownNodeList(const std::string& Data) {
       item->setData(Qt::UserRole, n);
     });
   }
+  // The names of seated nodes may have changed with the list.
+  h.Step([&] { UpdatePlayerNames(); });
 }
 
 void frmChat::BreakDownNodeControl(const std::string& Data) {

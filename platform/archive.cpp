@@ -35,6 +35,12 @@ CDataArchive::~CDataArchive() {
   if (impl_->zip) zip_discard(impl_->zip);
 }
 
+bool CDataArchive::IsExtractedName(const std::string& fileName) {
+  constexpr std::size_t ext = 4;  // ".ctd"
+  return fileName.size() > ext && fileName.compare(fileName.size() - ext, ext, ".ctd") == 0 &&
+         ValidEntryName(fileName.substr(0, fileName.size() - ext));
+}
+
 bool CDataArchive::IsOpen() const { return impl_->zip != nullptr; }
 
 int CDataArchive::OpenArchive(const std::string& archivePath, const std::string& workFolder,

@@ -25,6 +25,8 @@ class CDataArchive {
   bool IsOpen() const;
 
   static constexpr long long MaxEntryBytes = 32LL << 20;
+  // Whether `fileName` is one ExtractEntry makes: "<entry>.ctd" for a valid entry name.
+  static bool IsExtractedName(const std::string& fileName);
 
  private:
   struct Impl;

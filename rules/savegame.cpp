@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -276,6 +277,9 @@ std::string GameDescription() {
 
 bool SaveGame(const std::string& FileName) {
   ErrorHandler h("modOSV", "SaveGame");
+  // Another run in the same program folder uses the same "temp.sav": one at a time.
+  std::optional<plat::ScratchLock> scratch;
+  if (!h.Step([&] { scratch.emplace(); })) return false;
   h.Step([] { plat::DeleteFileIfExists(TempPath()); });
   // The user's old file is not deleted first: the packer replaces it only once the new one
   // is complete, and nothing is packed unless the text was written whole.
@@ -305,6 +309,8 @@ void StartLoadedGame(ErrorHandler& h) {
 
 bool LoadGame(const std::string& FileName) {
   ErrorHandler h("modOSV", "LoadGame");
+  std::optional<plat::ScratchLock> scratch;
+  if (!h.Step([&] { scratch.emplace(); })) return false;
   h.Step([] { plat::DeleteFileIfExists(TempPath()); });
   // The file is read whole and checked before anything of the current game changes; a bad
   // one is reported once and leaves the current game as it was.
@@ -319,6 +325,7 @@ bool LoadGame(const std::string& FileName) {
     return false;
   }
   h.Step([] { plat::DeleteFileIfExists(TempPath()); });
+  scratch.reset();
   StartLoadedGame(h);
   return true;
 }

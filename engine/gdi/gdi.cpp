@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "engine/games/games.h"
 #include "engine/gdi/bitmapfile.h"
@@ -485,8 +486,12 @@ void LoadPic(int PicNum, const std::string& FileName) {
   // Pictures in other formats go through a bitmap file in the program folder.
   std::string chosen = FileName;
   const bool converted = FileName.find(".bmp") == std::string::npos;
+  // Other runs in the same program folder convert through the same "temp.bmp".
+  std::optional<plat::ScratchLock> scratch;
   if (converted) {
+    scratch.emplace();
     chosen = AppPath + "temp.bmp";
+    ::unlink(chosen.c_str());  // whatever stands at the name, a link too, is not written through
     if (!SaveBitmap(picture.convertToFormat(QImage::Format_RGB32), chosen)) {
       plat::DeleteFileIfExists(chosen);
       Raise(ErrPathAccess, "Path/File access error: " + chosen);

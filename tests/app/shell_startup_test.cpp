@@ -1,5 +1,6 @@
 #include <zip.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -97,23 +98,61 @@ TEST_F(StartUpTest, WithTheRealPackLogsNothingAndNumbersEverySlotInOrder) {
   EXPECT_EQ(ErrorLog(), "");
 }
 
-TEST_F(StartUpTest, RemovesTheTemporariesOfASaveThatWasKilled) {
+// What a start finds in the program folder and its "temp" that it did not make stays as it
+// is: files named like the temporaries of earlier saves, a note naming a file elsewhere, links
+// at a note's name and in "temp"; so do the entries of another run still going, and what a
+// "temp" that is a symbolic link points to.
+TEST_F(StartUpTest, DeletesNothingItDidNotMake) {
   CopyPack();
-  const pid_t gone = ::fork();
-  if (gone == 0) ::_exit(0);
-  ::waitpid(gone, nullptr, 0);
-  const std::string games = ovtest::ProgramFolder() + "games/", part = ".part" + std::to_string(gone);
-  fs::create_directories(games);
-  fs::create_directories(ovtest::ProgramFolder() + "temp");
-  ovtest::WriteFile(games + "spring.ovc", "the game");
-  ovtest::WriteFile(games + "spring.ovc" + part, "half a game");
-  ovtest::WriteFile(ovtest::ProgramFolder() + "temp/parts" + std::to_string(gone) + ".txt", games + "spring.ovc" + part + "\n");
-  ovtest::WriteFile(ovtest::ProgramFolder() + "temp.sav" + part, "half a text");
+  const std::string app = ovtest::ProgramFolder(), temp = app + "temp/", outside = app + "outside/";
+  fs::create_directories(temp);
+  fs::create_directories(outside);
+  fs::create_directories(app + "games");
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {app + "notes.part30012", "notes"},
+      {app + "games/spring.ovc", "the game"},
+      {app + "games/spring.ovc.part30011", "a draft"},
+      {temp + "chapter.part30003", "a chapter"},
+      {temp + "parts30011.txt", outside + "thesis.odt.part30011\n"},
+      {outside + "thesis.odt.part30011", "a draft of the thesis"},
+      {outside + "thesis.odt", "the thesis"},
+      {outside + "old.ctd", "outside"}};
+  for (const auto& [path, bytes] : files) ovtest::WriteFile(path, bytes);
+  fs::create_symlink(outside + "thesis.odt", temp + "parts30013.txt");
+  fs::create_symlink(outside + "thesis.odt", temp + "linked.ctd");
   StartUp();
-  EXPECT_EQ(ovtest::ReadFile(games + "spring.ovc"), "the game");
-  EXPECT_FALSE(fs::exists(games + "spring.ovc" + part));
-  EXPECT_FALSE(fs::exists(ovtest::ProgramFolder() + "temp/parts" + std::to_string(gone) + ".txt"));
-  EXPECT_FALSE(fs::exists(ovtest::ProgramFolder() + "temp.sav" + part));
+  for (const auto& [path, bytes] : files) EXPECT_EQ(ovtest::ReadFile(path), bytes) << path;
+  EXPECT_TRUE(fs::is_symlink(temp + "parts30013.txt"));
+  EXPECT_TRUE(fs::is_symlink(temp + "linked.ctd"));
+  ShutDown();
+
+  // Another run uses "temp": its entries stay.
+  ovtest::WriteFile(temp + "old.ctd", "another run's");
+  int up[2];
+  ASSERT_EQ(::pipe(up), 0);
+  const pid_t other = ::fork();
+  if (other == 0) {
+    plat::ClaimScratchFolder(temp, [](const std::string&) { return false; });
+    ::close(up[1]);
+    ::pause();  // holds it until killed
+    ::_exit(0);
+  }
+  ::close(up[1]);
+  char c = 0;
+  EXPECT_EQ(::read(up[0], &c, 1), 0);  // the claim is made when its end of the pipe closes
+  ::close(up[0]);
+  StartUp();
+  EXPECT_EQ(ovtest::ReadFile(temp + "old.ctd"), "another run's");
+  ShutDown();
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+
+  // A "temp" that is a link: the folder it points to is not emptied.
+  fs::remove_all(temp);
+  fs::create_symlink(outside, app + "temp");
+  StartUp();
+  EXPECT_EQ(ovtest::ReadFile(outside + "old.ctd"), "outside");
+  EXPECT_EQ(ovtest::ReadFile(outside + "thesis.odt"), "the thesis");
 }
 
 TEST_F(StartUpTest, MissingPackLogsEachDependentStepShowsOneBoxAndStillShowsTheWindow) {

@@ -97,7 +97,46 @@ TEST_F(ChecksTest, AMoveCountsWithThePawnOptionsTheDialogWouldOffer) {
       {"GAMV}0", false},
   };
   Expect(rows, false);
+  HostConfirmedMove = true;  // the host's "GUGS}3" was the last message applied here
   Expect(rows, true);
+}
+
+// A client takes the host's move only while the host's confirmation of it stands, as the host
+// takes a client's only in state 3, and the host's squares only while a move is under way.
+TEST_F(ChecksTest, AHostsMoveNeedsItsConfirmationAndItsSquaresAMoveUnderWay) {
+  struct Row {
+    int state;
+    bool confirmed;  // the host's "GUGS}3" was the last message applied
+    std::string msg;
+    bool accepted;
+  };
+  const std::string move = "GAMV}" + F({"0", "0", "0"}), squares = "GUPM}" + F({"7", "3", "7", "2"});
+  const std::vector<Row> rows = {
+      {StateConfirmMove, true, move, true},
+      {StateConfirmMove, false, move, false},  // this machine's own step, or squares moved since
+      {StatePickPiece, true, move, false},     // this machine went back since
+      {StatePickTarget, false, move, false},
+      {StateComputerThink, false, move, false},
+      {StatePickPiece, false, squares, true},
+      {StatePickTarget, false, squares, true},
+      {StateConfirmMove, true, squares, true},
+      {StateComputerThink, false, squares, true},
+      {StateComputerShow, false, squares, false},
+      {StateNoGame, false, squares, false},
+      {StateGameOver, false, squares, false},
+      {StateVictory, false, squares, false},
+      {StateVictoryFlags, false, squares, false},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::to_string(r.state) + (r.confirmed ? " confirmed" : ""));
+    GameState = r.state;
+    HostConfirmedMove = r.confirmed;
+    Expect({{r.msg, r.accepted}}, true);
+  }
+  GameState = StateTitle;  // About over the confirmed move stands for it
+  ReturnState = StateConfirmMove;
+  HostConfirmedMove = true;
+  Expect({{move, true}, {squares, true}}, true);
 }
 
 TEST_F(ChecksTest, AMoveThatIsNotLegalOrEarnsNoOptionIsRefused) {

@@ -1,7 +1,6 @@
 // A client's NetPlay window against a scripted host on 127.0.0.1: the frame on the wire,
 // each tag's dispatch, and the end of the link.
 #include <QPushButton>
-#include <QTimer>
 
 #include "tests/netplay/netfixture.h"
 
@@ -232,10 +231,7 @@ TEST_F(ClientTest, AHostThatNeverStopsSendingIsTakenInGoes) {
   auto host = Client("Bob");
   host->Send(Z("GYNI}1") + Z("GCNL}1" + S + "Ann" + S + "Bob"));
   WaitFor([] { return NodeCount == 1; });
-  // The client's time moves on while it works: each yield lets this timer advance the clock.
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [] { ovtest::Clock::Advance(0.0002); });
-  tick.start(0);
+  const auto tick = nettest::ClockThatMovesOn();
   constexpr int kLines = 1000;
   std::string lines;
   for (int i = 0; i < kLines; ++i) lines += Z("GCHT}0" + S + "x" + std::to_string(i));

@@ -33,6 +33,7 @@ class GameQTest : public nettest::NetTest {
 
 TEST_F(GameQTest, GrowsByTenAndKeepsTheOrder) {
   auto squares = [](int i) { return "GUPM}" + std::to_string(i % 17) + S + "0" + S + "0" + S + "0"; };
+  GameState = StatePickPiece;  // squares move only while a turn is under way
   for (int i = 1; i <= 21; ++i) {
     AddToGameQ(squares(i));
     if (i == 10) {
@@ -53,19 +54,19 @@ TEST_F(GameQTest, GrowsByTenAndKeepsTheOrder) {
   EXPECT_EQ(GameQCount, 0);
 }
 
-TEST_F(GameQTest, SelectionStateAndMoveAreAppliedInThreePasses) {
+TEST_F(GameQTest, SquaresConfirmationAndMoveAreAppliedInThreePasses) {
   StartPosition();
   GameState = StatePickPiece;
   AddToGameQ("GUPM}8" + S + "13" + S + "8" + S + "12");
-  AddToGameQ("GUGS}2");
+  AddToGameQ("GUGS}3");
   AddToGameQ("GAMV}0" + S + "0" + S + "0");
   ProcessGameQ();
   EXPECT_EQ((std::vector<int>{MoveFromX, MoveFromY, MoveToX, MoveToY}), (std::vector<int>{8, 13, 8, 12}));
   EXPECT_EQ(GameState, StatePickPiece);
   EXPECT_EQ(GameQCount, 2);
   ProcessGameQ();
-  EXPECT_EQ(GameState, StatePickTarget);
-  EXPECT_EQ(shell_.pieces.back(), (std::vector<int>{8, 13, 0, 0}));
+  EXPECT_EQ(GameState, StateConfirmMove);
+  EXPECT_EQ(shell_.pieces.back(), (std::vector<int>{8, 13, 8, 12}));
   EXPECT_EQ(Board(8, 12).Mark, MarkTarget);
   EXPECT_TRUE(RedrawBoard);
   ProcessGameQ();

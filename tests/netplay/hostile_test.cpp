@@ -3,8 +3,6 @@
 // one (Eve, node 2), sends Eve's bytes, lets the frame loop take the queue, and checks what
 // the row says: the host's game unchanged, nothing refused reaching Bob, one log block, Eve's
 // link kept or closed, and Bob's next move still played.
-#include <QTimer>
-
 #include "netplay/checks.h"
 #include "netplay/gameq.h"
 #include "rules/savegame.h"
@@ -14,6 +12,7 @@
 namespace {
 using nettest::After;
 using nettest::CountOf;
+using nettest::Flushed;
 using nettest::Peer;
 using nettest::Pump;
 using nettest::S;
@@ -56,6 +55,32 @@ class HostileTest : public nettest::NetTest {
     return text;
   }
   static std::size_t Blocks() { return CountOf(NetLog(), "ErrNum = "); }
+  // As many links as the host takes, each given its node.
+  static std::vector<std::unique_ptr<Peer>> FillTable(int port) {
+    std::vector<std::unique_ptr<Peer>> peers;
+    for (int i = 0; i < netlimit::kMaxClients; ++i) {
+      peers.push_back(std::make_unique<Peer>());
+      peers.back()->Connect(port);
+      peers.back()->WaitMessages(1);
+    }
+    return peers;
+  }
+  // A row's start: a fresh host of a game under way, Bob (node 1) and Eve (node 2) joined.
+  void HostWithBobAndEve(std::unique_ptr<Peer>& bob, std::unique_ptr<Peer>& eve) {
+    StartGame(1, 1);
+    const int port = Host("Ann");
+    bob = Join(port, "Bob", 1);
+    eve = Join(port, "Eve", 2);
+  }
+  // A row's end: the window gone and every table as before the row.
+  void EndRow() {
+    DestroyChatForm();
+    Pump();
+    joined_.clear();
+    ResetNetState();
+    ResetSharedState();
+    ResetGameState();
+  }
   static bool IsGameMessage(const std::string& m) {
     for (const char* t : {"GLGF}", "GUPM}", "GUGS}", "GAMV}", "GRES}"})
       if (m.rfind(t, 0) == 0) return true;
@@ -94,10 +119,8 @@ TEST_F(HostileTest, EveryRefusalLeavesEveryBoardTheSame) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    StartGame(1, 1);
-    const int port = Host("Ann");
-    auto bob = Join(port, "Bob", 1);
-    auto eve = Join(port, "Eve", 2);
+    std::unique_ptr<Peer> bob, eve;
+    HostWithBobAndEve(bob, eve);
     SeatNode(0) = row.white == Seat::Eve ? 2 : 1;
     const std::string game = GameNow();
     const std::size_t blocks = Blocks(), b0 = bob->Messages().size(), e0 = eve->Messages().size();
@@ -142,9 +165,103 @@ TEST_F(HostileTest, EveryRefusalLeavesEveryBoardTheSame) {
       EXPECT_NE(std::find(toEve.begin(), toEve.end(), "GAMV}" + F({"0", "0", "0"})), toEve.end());
     }
     (void)b1;
+    EndRow();
+  }
+}
+
+// Refusals cost the sender, not the host: each refused game message gives the sender the
+// host's game again, until more than kMaxRefusals within kRefusalSeconds close its link.
+TEST_F(HostileTest, ALinkRefusedTooOftenWithinTheWindowIsClosed) {
+  struct Row {
+    const char* name;
+    int refusals;
+    double apart;  // seconds between two refusals
+    bool closed;
+  };
+  const int most = netlimit::kMaxRefusals;
+  const double window = netlimit::kRefusalSeconds;
+  const std::string closing = "More than 10 game messages refused within 10 seconds: link closed";
+  const std::vector<Row> rows = {
+      {"as many as allowed at once", most, 0.0, false},
+      {"one more at once", most + 1, 0.0, true},
+      {"one more within the window", most + 1, window / most - 0.01, true},
+      {"one more spread beyond the window", most + 1, window / most + 0.01, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::unique_ptr<Peer> bob, eve;
+    HostWithBobAndEve(bob, eve);
+    SeatNode(0) = 2;  // Eve holds White, the seat to move
+    const std::size_t blocks = Blocks(), e0 = eve->Messages().size(), closings = CountOf(NetLog(), closing);
+    for (int i = 0; i < row.refusals; ++i) {
+      ovtest::Clock::Advance(i == 0 ? 0.0 : row.apart);
+      eve->Send(Z("GUGS}42"));
+      WaitFor([] { return GameQCount == 1; });
+      TakeQueue();
+    }
+    if (row.closed) WaitFor([&] { return !eve->Connected(); });
+    EXPECT_EQ(NodeActive(2) == VFalse, row.closed);
+    EXPECT_EQ(Blocks(), blocks + static_cast<std::size_t>(row.refusals) + (row.closed ? 1 : 0));
+    EXPECT_EQ(CountOf(NetLog(), closing), closings + (row.closed ? 1 : 0));
+    // A whole game back for each refusal but the one that closed the link.
+    if (!row.closed) Flushed(*eve, e0);
+    const auto toEve = After(*eve, e0);
+    const auto games = std::count_if(toEve.begin(), toEve.end(), [](const std::string& m) { return m.rfind("GLGF}", 0) == 0; });
+    EXPECT_EQ(games, row.closed ? row.refusals - 1 : row.refusals);
+    EXPECT_TRUE(bob->Connected());
+    if (row.closed) {
+      EXPECT_EQ(SeatNode(0), 0);  // the departure ran: her seat is the host's
+    }
+    EndRow();
+  }
+}
+
+// A client checks what its host sends as the host checks a client's: a move only after the
+// host's confirmation of it, squares only while a move is under way. A refused message is
+// logged once and changes nothing; the host's honest move still plays.
+TEST_F(HostileTest, AHostsMoveWithoutItsConfirmationIsRefused) {
+  struct Row {
+    const char* name;
+    int state;           // the client's state when the bytes come
+    std::string bytes;   // what the host sends
+    std::size_t blocks;  // refused
+    bool moved;          // White's pawn stands on (8, 12) after
+  };
+  const std::string step = Z("GUPM}" + F({"8", "13", "8", "12"})), move = Z("GAMV}" + F({"0", "0", "0"}));
+  const std::vector<Row> rows = {
+      {"a move without a confirmation", StatePickPiece, step + move, 1, false},
+      {"the same after a refused game over", StatePickPiece, Z("GUGS}4") + step + move, 2, false},
+      {"squares moved after the confirmation", StatePickPiece,
+       step + Z("GUGS}3") + Z("GUPM}" + F({"8", "13", "8", "11"})) + move, 1, false},
+      {"squares once the game is over", StateGameOver, step, 1, false},
+      {"squares while a computer's move is shown", StateComputerShow, step, 1, false},
+      {"the host's whole move", StatePickPiece,
+       Z("GUPM}" + F({"8", "13", "0", "0"})) + Z("GUGS}2") + step + Z("GUGS}3") + move, 0, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    StartGame(1, 2);
+    auto host = Client("Bob");
+    host->Send(Z("GYNI}1"));
+    GameState = row.state;
+    MoveFromX = 4, MoveFromY = 13, MoveToX = 4, MoveToY = 12;  // another pawn's step
+    const std::string game = GameNow();
+    const std::size_t blocks = Blocks();
+    host->Send(row.bytes + Z("GMSG}that is all"));
+    WaitFor([] { return History().find("that is all") != std::string::npos; });
+    TakeQueue();
+    EXPECT_EQ(Blocks(), blocks + row.blocks) << NetLog();
+    EXPECT_EQ(Board(8, 12).Piece == PiecePawn, row.moved);
+    if (!row.moved) {
+      EXPECT_EQ(GameNow(), game);
+    }
+    if (row.state != StatePickPiece) {
+      EXPECT_EQ(MoveFromX, 4);  // the squares stay
+    }
     DestroyChatForm();
+    host.reset();  // before the server that owns its socket
     Pump();
-    joined_.clear();
+    server_.reset();
     ResetNetState();
     ResetSharedState();
     ResetGameState();
@@ -299,12 +416,7 @@ TEST_F(HostileTest, ALinkWithoutANameIsClosedAfterThirtySeconds) {
 
 TEST_F(HostileTest, AConnectionBeyondThirtyTwoClientsIsClosedAtOnce) {
   const int port = Host("Ann");
-  std::vector<std::unique_ptr<Peer>> peers;
-  for (int i = 0; i < netlimit::kMaxClients; ++i) {
-    peers.push_back(std::make_unique<Peer>());
-    peers.back()->Connect(port);
-    peers.back()->WaitMessages(1);
-  }
+  const auto peers = FillTable(port);
   Peer extra;
   extra.Socket().connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
   WaitFor([] { return NetLog().find("More than 32 clients") != std::string::npos; });
@@ -314,6 +426,19 @@ TEST_F(HostileTest, AConnectionBeyondThirtyTwoClientsIsClosedAtOnce) {
   EXPECT_NE(NetLog().find("More than 32 clients"), std::string::npos);
   ChatForm().SendToAll("GMSG}still here", 0);
   for (const auto& p : peers) EXPECT_TRUE(nettest::WaitToGet(*p, 1, "GMSG}still here"));
+}
+
+TEST_F(HostileTest, LinksTheirPeersClosedGiveTheirPlacesToTheNextJoiner) {
+  const int port = Host("Ann");
+  const auto peers = FillTable(port);
+  // All of them go at once, and a joiner comes before the host has heard of it.
+  for (const auto& p : peers) p->Socket().abort();
+  Peer next;
+  next.Socket().connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port));
+  WaitFor([&] { return !next.Messages().empty(); });
+  ASSERT_FALSE(next.Messages().empty());
+  EXPECT_EQ(next.Messages().front().rfind("GYNI}", 0), 0u);
+  EXPECT_EQ(NetLog().find("More than 32 clients"), std::string::npos);
 }
 
 TEST_F(HostileTest, APeerThatDoesNotReadIsClosed) {
@@ -356,6 +481,29 @@ TEST_F(HostileTest, ABootedClientThatStaysIsClosedByTheHost) {
   EXPECT_NE(std::find(toBob.begin(), toBob.end(), "GMSG}     *** Eve has disconnected"), toBob.end());
 }
 
+// The boot box is modal: links come and go while it is open. A boot whose link left while the
+// box was open goes to nobody, least of all to the newcomer that took its slot.
+TEST_F(HostileTest, ABootForALinkThatLeftWhileTheBoxWasOpenGoesToNobody) {
+  const int port = Host("Ann");
+  auto bob = Join(port, "Bob", 1);
+  auto eve = Join(port, "Eve", 2);
+  std::unique_ptr<Peer> carol;
+  SetInputBoxHandler([&](const std::string&, const std::string&, const std::string&) {
+    eve->Close();
+    WaitFor([] { return NodeActive(2) == VFalse; });
+    carol = Join(port, "Carol", 2);  // the slot Eve had
+    return std::string("rude");
+  });
+  ChatForm().lstNodes->setCurrentRow(2);
+  const std::size_t b0 = bob->Messages().size();
+  ChatForm().cmdBoot->click();
+  const auto toBob = Flushed(*bob, b0);
+  EXPECT_EQ(std::count_if(toBob.begin(), toBob.end(), [](const std::string& m) { return m.rfind("GBOO}", 0) == 0; }), 0);
+  EXPECT_EQ(NodeLink(2).closeAt, 0.0);  // nobody's link is to be closed
+  EXPECT_TRUE(carol->Connected());
+  EXPECT_EQ(NodeName(2), "Carol");
+}
+
 TEST_F(HostileTest, AQueueFilledByAnOnlookerClosesTheOnlookerNotTheSeatHolder) {
   StartGame(1, 1);
   const int port = Host("Ann");
@@ -378,10 +526,7 @@ TEST_F(HostileTest, APeerThatNeverStopsSendingIsTakenInTurnsWithTheFrameLoopAndT
   const int port = Host("Ann");
   auto eve = Join(port, "Eve", 1);
   auto bob = Join(port, "Bob", 2);
-  // The host's time moves on while it works: each yield lets this timer advance the clock.
-  QTimer tick;
-  QObject::connect(&tick, &QTimer::timeout, [] { ovtest::Clock::Advance(0.0002); });
-  tick.start(0);
+  const auto tick = nettest::ClockThatMovesOn();
   constexpr std::size_t kLines = 1000;
   std::string lines;
   for (std::size_t i = 0; i < kLines; ++i) lines += Z("GCHT}x");

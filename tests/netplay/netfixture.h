@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "netplay/netstate.h"
 #include "platform/apppath.h"
 #include "platform/archive.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "rules/board.h"
 #include "rules/shared.h"
@@ -157,6 +159,19 @@ inline int UnusedPort() {
   const int port = probe.serverPort();
   probe.close();
   return port;
+}
+
+// The test clock moves on while NetPlay works, each look at it finding it later, and while
+// events wait, with the timer this returns (which stops when it goes).
+inline std::unique_ptr<QTimer> ClockThatMovesOn() {
+  plat::SetMonotonicClock([] {
+    ovtest::Clock::Advance(0.0005);
+    return ovtest::Clock::Seconds();
+  });
+  auto tick = std::make_unique<QTimer>();
+  QObject::connect(tick.get(), &QTimer::timeout, [] { ovtest::Clock::Advance(0.0002); });
+  tick->start(0);
+  return tick;
 }
 
 // Records the up-calls NetPlay makes into the shell.

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <thread>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -24,6 +27,7 @@
 #include "rules/shell.h"
 #include "rules/state.h"
 #include "tests/support/gameboard.h"
+#include "tests/support/scratch.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -257,10 +261,30 @@ std::vector<std::string> Names(const std::string& folder) {
   return out;
 }
 
+using ovtest::IsTemporaryOf;
+using ovtest::WaitForChild;
+
 // A save over a private game through a link, killed at random points again and again: each
-// time the game is the old one or the new one whole, private, behind its link, and the next
-// start leaves no temporary anywhere.
-TEST_F(SaveGameTest, SavesKilledPartWayLeaveTheOldOrNewGameAndNoTemporaries) {
+// time the game is the old one or the new one whole, private, behind its link, and nothing
+// else is there but the program's own scratch files. A write stores the new file unnamed, so
+// only a kill in the instant between naming it and renaming it over the game leaves a copy,
+// and that copy is whole; where the file system has no unnamed files, the random name may
+// hold a part.
+class KilledSave : public SaveGameTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    SaveGameTest::SetUp();
+    plat::UseNamedTemporariesOnly(GetParam());
+  }
+  void TearDown() override {
+    plat::UseNamedTemporariesOnly(false);
+    SaveGameTest::TearDown();
+  }
+};
+INSTANTIATE_TEST_SUITE_P(SavedGame, KilledSave, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "NamedAtRandom" : "Unnamed"; });
+
+TEST_P(KilledSave, LeavesTheOldOrNewGameAndNothingThatIsNotWhole) {
   const std::string games = AppPath + "games/", real = games + "real.ovc", link = games + "spring.ovc";
   std::filesystem::create_directories(games);
   std::filesystem::create_symlink("real.ovc", link);
@@ -272,6 +296,7 @@ TEST_F(SaveGameTest, SavesKilledPartWayLeaveTheOldOrNewGameAndNoTemporaries) {
   const std::string newGame = ovtest::ReadFile(AppPath + "new.ovc");
   std::filesystem::remove(AppPath + "new.ovc");
   ASSERT_NE(oldGame, newGame);
+  const std::string oldText = CDataPacker::Unpack(PackerTag, oldGame), newText = CDataPacker::Unpack(PackerTag, newGame);
 
   std::mt19937 rng(1219);
   for (int kill = 0; kill < 24; ++kill) {
@@ -288,21 +313,168 @@ TEST_F(SaveGameTest, SavesKilledPartWayLeaveTheOldOrNewGameAndNoTemporaries) {
     ::usleep(std::uniform_int_distribution<useconds_t>(0, 15000)(rng));
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
-    plat::RemoveLeftoverParts();  // as the next start does
 
     const std::string now = ovtest::ReadFile(real);
     EXPECT_TRUE(now == oldGame || now == newGame) << "kill " << kill;
     EXPECT_EQ(ModeOf(real), 0600) << "kill " << kill;
     EXPECT_TRUE(std::filesystem::is_symlink(link)) << "kill " << kill;
-    EXPECT_EQ(Names(games), (std::vector<std::string>{"real.ovc", "spring.ovc"})) << "kill " << kill;
-    for (const std::string& folder : {AppPath, AppPath + "temp/"})
-      for (const std::string& name : Names(folder))
-        EXPECT_TRUE(name == "games" || name == "temp" || name == "temp.sav" || name == "error_main.log") << name << " after kill " << kill;
+    for (const std::string& name : Names(games)) {
+      if (name == "real.ovc" || name == "spring.ovc") continue;
+      EXPECT_TRUE(IsTemporaryOf(name, "real.ovc")) << name << " after kill " << kill;
+      const std::string copy = ovtest::ReadFile(games + name);
+      if (!GetParam()) {
+        EXPECT_TRUE(copy == oldGame || copy == newGame) << name << " after kill " << kill;
+      }
+      std::filesystem::remove(games + name);
+    }
+    for (const std::string& name : Names(AppPath)) {
+      if (name == "games" || name == "temp.lock" || name == "error_main.log") continue;
+      if (name == "temp.sav") {
+        // The scratch text of the save under way, written whole before it is packed.
+        const std::string text = ovtest::ReadFile(AppPath + name);
+        EXPECT_TRUE(text == oldText || text == newText) << "kill " << kill;
+        continue;
+      }
+      EXPECT_TRUE(IsTemporaryOf(name, "temp.sav")) << name << " after kill " << kill;
+      std::filesystem::remove(AppPath + name);
+    }
   }
   ResetGameState();
   ASSERT_TRUE(LoadGame(link));
   EXPECT_TRUE(RoundNumber == 12 || RoundNumber == 13);
 }
+
+// Two runs that share the program folder, each saving and loading its own game again and
+// again at the same time: every save stores the run's own game and every load gives it back.
+TEST_F(SaveGameTest, TwoRunsSavingAtOnceEachKeepTheirOwnGame) {
+  int gate[2];
+  ASSERT_EQ(::pipe(gate), 0);
+  auto run = [&](const char* name, int round) {
+    const pid_t child = ::fork();
+    if (child != 0) return child;
+    ::close(gate[1]);
+    GameName = name;
+    RoundNumber = round;
+    const std::string own = AppPath + name + ".ovc";
+    int faults = 0;
+    if (!SaveGame(own) || !LoadGame(own)) ::_exit(100);
+    const std::string text = CurrentGameText();  // as it stands after a load, marks set anew
+    char c = 0;
+    if (::read(gate[0], &c, 1) != 0) ::_exit(101);  // both start when the gate closes
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    for (int i = 0; i < 300 && std::chrono::steady_clock::now() < deadline; ++i) {
+      if (!SaveGame(own) || CDataPacker::Unpack(PackerTag, ovtest::ReadFile(own)) != text) ++faults;
+      ResetGameState();
+      if (!LoadGame(own) || CurrentGameText() != text) ++faults;
+    }
+    ::_exit(std::min(faults, 99));
+  };
+  const pid_t a = run("RunA", 7), b = run("RunB", 8);
+  ::close(gate[0]);
+  ::close(gate[1]);
+  EXPECT_EQ(WaitForChild(a, std::chrono::seconds(90)), 0);
+  EXPECT_EQ(WaitForChild(b, std::chrono::seconds(90)), 0);
+  EXPECT_EQ(ovtest::ReadFile(AppPath + "error_main.log"), "");
+  EXPECT_FALSE(plat::FileExists(AppPath + "temp.sav"));
+  for (const std::string& name : Names(AppPath))
+    EXPECT_TRUE(name == "RunA.ovc" || name == "RunB.ovc" || name == "temp.lock") << name;
+}
+
+// Things planted at and around the scratch file and the game, on real files: the save and
+// then a load of the game run through them, and what each row names stays as it was.
+struct Planted {
+  const char* name;
+  std::function<void(const std::string& app)> plant;
+  bool saves;
+  std::function<void(const std::string& app)> unchanged;
+};
+
+class PlantedFiles : public SaveGameTest, public ::testing::WithParamInterface<Planted> {};
+
+TEST_P(PlantedFiles, TouchNothingButTheGame) {
+  const std::string games = AppPath + "games/";
+  std::filesystem::create_directories(games);
+  std::filesystem::create_directories(AppPath + "outside");
+  std::filesystem::create_directories(AppPath + "temp");
+  ovtest::WriteFile(AppPath + "outside/thesis.odt", "the thesis");
+  GetParam().plant(AppPath);
+  const std::string game = games + "spring.ovc";
+  EXPECT_EQ(SaveGame(game), GetParam().saves);
+  if (GetParam().saves) {
+    ResetGameState();
+    EXPECT_TRUE(LoadGame(game));
+    EXPECT_EQ(GameName, "Spring, at the moat");
+    EXPECT_EQ(ovtest::ReadFile(AppPath + "error_main.log"), "");
+  } else {
+    EXPECT_NE(ovtest::ReadFile(AppPath + "error_main.log").find("ErrNum = 1014\r\n"), std::string::npos);
+  }
+  EXPECT_EQ(ovtest::ReadFile(AppPath + "outside/thesis.odt"), "the thesis");
+  GetParam().unchanged(AppPath);
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(AppPath + "temp.sav")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SavedGame, PlantedFiles,
+    ::testing::Values(
+        Planted{"AGameWithoutWritePermission",
+                [](const std::string& a) {
+                  ovtest::WriteFile(a + "games/spring.ovc", "the old game");
+                  ::chmod((a + "games/spring.ovc").c_str(), 0444);
+                },
+                false,
+                [](const std::string& a) {
+                  EXPECT_EQ(ovtest::ReadFile(a + "games/spring.ovc"), "the old game");
+                  EXPECT_EQ(ModeOf(a + "games/spring.ovc"), 0444);
+                  EXPECT_EQ(Names(a + "games"), (std::vector<std::string>{"spring.ovc"}));
+                }},
+        Planted{"ALinkAtTheScratchFile",
+                [](const std::string& a) { std::filesystem::create_symlink(a + "outside/thesis.odt", a + "temp.sav"); },
+                true, [](const std::string&) {}},
+        Planted{"ADanglingLinkAtTheScratchFile",
+                [](const std::string& a) { std::filesystem::create_symlink(a + "outside/new.odt", a + "temp.sav"); },
+                true, [](const std::string& a) { EXPECT_FALSE(std::filesystem::exists(a + "outside/new.odt")); }},
+        Planted{"AHardLinkAtTheScratchFile",
+                [](const std::string& a) { std::filesystem::create_hard_link(a + "outside/thesis.odt", a + "temp.sav"); },
+                true, [](const std::string&) {}},
+        Planted{"UserFilesNamedLikeTemporariesAndANoteNamingOne",
+                [](const std::string& a) {
+                  ovtest::WriteFile(a + "notes.part30012", "notes");
+                  ovtest::WriteFile(a + "games/spring.ovc.part30011", "a draft");
+                  ovtest::WriteFile(a + "temp/chapter.part30003", "a chapter");
+                  ovtest::WriteFile(a + "outside/thesis.odt.part30011", "a draft of the thesis");
+                  ovtest::WriteFile(a + "temp/parts30011.txt", a + "outside/thesis.odt.part30011\n");
+                },
+                true,
+                [](const std::string& a) {
+                  EXPECT_EQ(ovtest::ReadFile(a + "notes.part30012"), "notes");
+                  EXPECT_EQ(ovtest::ReadFile(a + "games/spring.ovc.part30011"), "a draft");
+                  EXPECT_EQ(ovtest::ReadFile(a + "temp/chapter.part30003"), "a chapter");
+                  EXPECT_EQ(ovtest::ReadFile(a + "outside/thesis.odt.part30011"), "a draft of the thesis");
+                  EXPECT_EQ(ovtest::ReadFile(a + "temp/parts30011.txt"), a + "outside/thesis.odt.part30011\n");
+                }},
+        Planted{"ALinkAtThisRunsOldNoteName",
+                [](const std::string& a) {
+                  std::filesystem::create_symlink(a + "outside/thesis.odt",
+                                                  a + "temp/parts" + std::to_string(::getpid()) + ".txt");
+                },
+                true,
+                [](const std::string& a) {
+                  EXPECT_TRUE(std::filesystem::is_symlink(a + "temp/parts" + std::to_string(::getpid()) + ".txt"));
+                }},
+        Planted{"AHardLinkAtThisRunsOldTemporaryName",
+                [](const std::string& a) {
+                  std::filesystem::create_hard_link(a + "outside/thesis.odt",
+                                                    a + "games/spring.ovc.part" + std::to_string(::getpid()));
+                },
+                true,
+                [](const std::string& a) {
+                  struct stat game {}, thesis {};
+                  ::stat((a + "games/spring.ovc").c_str(), &game);
+                  ::stat((a + "outside/thesis.odt").c_str(), &thesis);
+                  EXPECT_NE(game.st_ino, thesis.st_ino);
+                  EXPECT_EQ(thesis.st_nlink, 2u);
+                }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SaveGameTest, FailedSaveKeepsTheOldFile) {
   ovtest::WriteFile(file, "the old game");
