@@ -59,11 +59,11 @@ void ExitProgram(benchmark::State& state) {
   for (auto _ : state) {
     const pid_t pid = Launch();
     xcb_window_t w = 0;
-    for (const Clock::time_point give_up = Clock::now() + std::chrono::seconds(30); !w && Clock::now() < give_up;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    xdesk::WaitUntil([&] {
       const std::vector<xcb_window_t> found = x.Windows(pid, "Ostrevale");
       if (!found.empty()) w = found.front();
-    }
+      return w != 0;
+    });
     if (!w) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);

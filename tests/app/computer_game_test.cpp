@@ -5,6 +5,7 @@
 #include "ai/ai.h"
 #include "rules/board.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/support/wait.h"
 #include "turn/turn.h"
 
 namespace fs = std::filesystem;
@@ -34,14 +35,17 @@ TEST_F(ComputerGame, FourComputersPlayToTheVictoryScreenInTheFrameLoop) {
 
   int passes = 0, moves = 0;
   std::int32_t lastTeam = CurrentTeam, lastRound = RoundNumber;
-  while (passes < 4000 && GameState != StateVictory) {
-    RunPass();
-    ++passes;
-    if (CurrentTeam != lastTeam || RoundNumber != lastRound) ++moves;
-    lastTeam = CurrentTeam, lastRound = RoundNumber;
-    ASSERT_TRUE(GameState == StateComputerThink || GameState == StateComputerShow || GameState == StateVictory)
-        << "state " << GameState << " after " << moves << " moves";
-  }
+  ovtest::WaitUntil([] { return GameState == StateVictory || HasFatalFailure(); },
+                    [&] {
+                      RunPass();
+                      ++passes;
+                      if (CurrentTeam != lastTeam || RoundNumber != lastRound) ++moves;
+                      lastTeam = CurrentTeam, lastRound = RoundNumber;
+                      ASSERT_TRUE(GameState == StateComputerThink || GameState == StateComputerShow ||
+                                  GameState == StateVictory)
+                          << "state " << GameState << " after " << moves << " moves";
+                    });
+  ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(ErrorLog(), "");
   EXPECT_GE(moves, 100);
   ASSERT_EQ(GameState, StateVictory) << moves << " moves in " << passes << " passes";

@@ -15,6 +15,7 @@
 #include "engine/games/games.h"
 #include "platform/qtext.h"
 #include "rules/state.h"
+#include "tests/support/wait.h"
 
 namespace {
 // Scripted draws: each value picks position k (0-based) of a 15-word list.
@@ -145,7 +146,7 @@ TEST_F(NewGameDialog, ClickingALabelFocusesItsControl) {
   dlg.Form_Load();
   dlg.show();
   dlg.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg, static_cast<int>(ovtest::kWaitLimit.count())));
   for (int i = 0; i < 4; ++i) {
     QTest::mouseClick(dlg.lblPlayer[i], Qt::LeftButton);
     EXPECT_TRUE(dlg.cmbPlayer[i]->hasFocus()) << i;

@@ -9,6 +9,7 @@
 #include "platform/desktop.h"
 #include "platform/msgbox.h"
 #include "tests/app/shell_fixture.h"
+#include "tests/support/wait.h"
 
 namespace {
 class MenuTest : public ShellTest {
@@ -18,7 +19,7 @@ class MenuTest : public ShellTest {
     frmMain& f = MainForm();
     f.show();
     f.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f, static_cast<int>(ovtest::kWaitLimit.count())));
   }
   void Press(const QKeySequence& keys) {
     QTest::keySequence(&MainForm(), keys);

@@ -70,7 +70,7 @@ class ProgramWindow : public ::testing::Test {
           if (!w.empty()) window_ = w.front();
           return window_ != 0;
         },
-        60000))
+        std::chrono::seconds(60)))
         << "the main window did not appear";
     if (!window_) return {};
     const std::optional<QRect> r = x_.SettledFrame(window_);

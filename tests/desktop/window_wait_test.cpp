@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -10,15 +11,19 @@
 #include "platform/windowwait.h"
 #include "tests/desktop/xdesktop.h"
 #include "tests/support/testenv.h"
+#include "tests/support/wait.h"
 
 namespace {
 class Closing : public QWidget {
  public:
   bool closed = false;
+  bool sleeping = false;       // set by the test around each sleep
+  bool closedInSleep = false;  // whether the close was handled while one ran
 
  protected:
   void closeEvent(QCloseEvent* e) override {
     closed = true;
+    closedInSleep = sleeping;
     e->ignore();
   }
 };
@@ -39,17 +44,25 @@ TEST(WindowWait, AWindowClosedDuringTheSleepIsHandledBeforeItEnds) {
   }));
   QCoreApplication::processEvents();
   plat::InstallWindowWait();
-  // The close comes while the sleep is under way, from another client as a person's would.
+  // The close comes while a sleep is under way, from another client as a person's would; on a
+  // loaded machine it may come during a later one. Nothing else hands out events meanwhile.
   std::thread closer([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     x.Close(id);
   });
-  const auto start = std::chrono::steady_clock::now();
-  plat::SleepMs(600);
-  const auto slept = std::chrono::steady_clock::now() - start;
+  auto shortest = std::chrono::steady_clock::duration::max();
+  const bool closed = ovtest::WaitUntil([&] { return w.closed; },
+                                        [&] {
+                                          w.sleeping = true;
+                                          const auto start = std::chrono::steady_clock::now();
+                                          plat::SleepMs(600);
+                                          shortest = std::min(shortest, std::chrono::steady_clock::now() - start);
+                                          w.sleeping = false;
+                                        });
   closer.join();
   ovtest::Clock::Reset();
-  EXPECT_TRUE(w.closed);
-  EXPECT_GE(slept, std::chrono::milliseconds(600));
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(w.closedInSleep);
+  EXPECT_GE(shortest, std::chrono::milliseconds(600));
 }
 }  // namespace

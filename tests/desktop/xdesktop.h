@@ -7,7 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRect>
-#include <QThread>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -16,6 +16,8 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "tests/support/wait.h"
 
 // Rectangles in failure messages as x, y, width and height.
 inline void PrintTo(const QRect& r, std::ostream* os) {
@@ -31,17 +33,10 @@ namespace xdesk {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run through tests/desktop/on_desktop.sh"; \
   } while (0)
 
-// Polls a condition for at most `ms` milliseconds (a bound on a wait, not a timing test);
-// this process's own windows go on receiving their events meanwhile.
-inline bool WaitUntil(const std::function<bool()>& cond, int ms = 10000) {
-  QElapsedTimer t;
-  t.start();
-  while (!cond()) {
-    if (t.elapsed() > ms) return false;
-    QCoreApplication::processEvents();
-    QThread::msleep(20);
-  }
-  return true;
+// Polls what the display says until `cond` holds, at most `limit` (a bound on a wait, not a
+// timing test); this process's own windows go on receiving their events meanwhile.
+inline bool WaitUntil(const std::function<bool()>& cond, std::chrono::milliseconds limit = ovtest::kWaitLimit) {
+  return ovtest::WaitUntil(cond, [] { ovtest::PumpEvents(20); }, limit);
 }
 
 class Display {
@@ -64,26 +59,12 @@ class Display {
   bool ok() const { return c_ && !xcb_connection_has_error(c_); }
   QRect Screen() const { return rootSize_; }
 
-  // Waits until a window manager runs on the display and frames new windows: a probe window
-  // is mapped until it gets a frame. Once per process.
+  // Whether a window manager runs on the display and frames new windows. Found out once per
+  // process: after a failed wait the next test fails at once instead of waiting again.
   bool WindowManagerReady() {
-    static bool ready = false;
-    if (ready) return true;
-    if (!WaitUntil([this] { return !Cardinals(root_, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty(); }))
-      return false;
-    const xcb_window_t probe = xcb_generate_id(c_);
-    xcb_create_window(c_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
-    // A window manager still starting up may miss a window mapped meanwhile: map it again.
-    for (int attempt = 0; attempt < 20 && !ready; ++attempt) {
-      xcb_unmap_window(c_, probe);
-      xcb_map_window(c_, probe);
-      xcb_flush(c_);
-      ready = WaitUntil([&] { return Cardinals(probe, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).size() == 4; }, 500);
-    }
-    xcb_destroy_window(c_, probe);
-    xcb_flush(c_);
-    return ready;
+    static std::optional<bool> ready;
+    if (!ready) ready = WaitForWindowManager();
+    return *ready;
   }
 
   // The managed client windows of a process whose title is `title`.
@@ -120,12 +101,16 @@ class Display {
   // program have finished placing it).
   std::optional<QRect> SettledFrame(xcb_window_t w) {
     std::optional<QRect> last;
-    int sameFor = 0;
+    QElapsedTimer same;
+    same.start();
     WaitUntil([&] {
       const std::optional<QRect> now = OuterFrame(w);
-      sameFor = (now && now == last) ? sameFor + 1 : 0;
-      last = now;
-      return sameFor >= 25;
+      if (!now || now != last) {
+        last = now;
+        same.restart();
+        return false;
+      }
+      return same.elapsed() >= 500;
     });
     return last;
   }
@@ -153,6 +138,32 @@ class Display {
   }
 
  private:
+  // Waits until the window manager says it runs, then maps a probe window until it gets a
+  // frame: a window manager still starting up may miss a window mapped meanwhile, so the
+  // probe is mapped again every half second.
+  bool WaitForWindowManager() {
+    if (!WaitUntil([this] { return !Cardinals(root_, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW).empty(); }))
+      return false;
+    const xcb_window_t probe = xcb_generate_id(c_);
+    xcb_create_window(c_, XCB_COPY_FROM_PARENT, probe, root_, 0, 0, 50, 50, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    QElapsedTimer sinceMapped;
+    const bool framed = ovtest::WaitUntil(
+        [&] { return Cardinals(probe, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL).size() == 4; },
+        [&] {
+          if (!sinceMapped.isValid() || sinceMapped.hasExpired(500)) {
+            xcb_unmap_window(c_, probe);
+            xcb_map_window(c_, probe);
+            xcb_flush(c_);
+            sinceMapped.start();
+          }
+          ovtest::PumpEvents(20);
+        });
+    xcb_destroy_window(c_, probe);
+    xcb_flush(c_);
+    return framed;
+  }
+
   xcb_connection_t* c_ = nullptr;
   xcb_window_t root_ = 0;
   QRect rootSize_;

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QSoundEffect>
-#include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +16,7 @@
 #include "platform/desktop_qt.h"
 #include "platform/toolkit.h"
 #include "tests/support/testenv.h"
+#include "tests/support/wait.h"
 
 namespace {
 std::string Le(std::uint32_t v, int bytes) {
@@ -53,16 +52,12 @@ class RealSound : public ::testing::Test {
   }
   static QSoundEffect* Effect() { return qApp->findChild<QSoundEffect*>(QStringLiteral("sfx")); }
   static QUrl Url(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
-  // Runs events until the effect has read its file (Ready or Error), at most five seconds.
+  // Runs events until the effect has read its file (Ready or Error).
   static QSoundEffect::Status Settled() {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 5000) {
-      QCoreApplication::processEvents();
+    ovtest::WaitUntil([] {
       QSoundEffect* e = Effect();
-      if (e && (e->status() == QSoundEffect::Ready || e->status() == QSoundEffect::Error)) return e->status();
-      QThread::msleep(2);
-    }
+      return e && (e->status() == QSoundEffect::Ready || e->status() == QSoundEffect::Error);
+    });
     return Effect() ? Effect()->status() : QSoundEffect::Null;
   }
   std::string a_, b_;

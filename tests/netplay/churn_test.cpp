@@ -63,12 +63,7 @@ class ChurnTest : public PlayTest {
   }
   // Runs the frame loop until `cond` holds; false after a wall-time bound far above need.
   static bool RunUntil(const std::function<bool()>& cond) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (!cond()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      RunPass();
-    }
-    return true;
+    return ovtest::WaitUntil(cond, [] { RunPass(); }, std::chrono::seconds(90));
   }
   static int OpenLinks() {
     int n = 0;

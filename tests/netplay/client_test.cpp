@@ -7,7 +7,6 @@
 namespace {
 using nettest::S;
 using nettest::Z;
-using nettest::Pump;
 using nettest::WaitFor;
 
 class ClientTest : public nettest::NetTest {};
@@ -33,14 +32,13 @@ TEST_F(ClientTest, MessagesAreCutAtTheirTerminatorWhateverTheArrivals) {
   const std::string before = History();
   // Split over arrivals, merged into one, and a buffer that ends exactly with a terminator.
   host->Send("GMSG}on");
-  Pump(30);
+  // The client scans what it has read at once: a part stays in the buffer, and nothing shows.
+  EXPECT_TRUE(WaitFor([] { return RecvBuffer(0) == "GMSG}on"; }));
   EXPECT_EQ(History(), before);
-  EXPECT_EQ(RecvBuffer(0), "GMSG}on");
   host->Send(Z("e") + Z("GMSG}two}2") + "GMS");
   WaitFor([&] { return RecvBuffer(0) == "GMS"; });
   host->Send(Z("G}"));
   WaitFor([&] { return RecvBuffer(0).empty(); });
-  Pump(20);
   EXPECT_EQ(History().substr(before.size()), "\r\none\r\n\r\n\r\ntwo}2\r\n\r\n\r\n\r\n\r\n");
 }
 
@@ -53,12 +51,11 @@ TEST_F(ClientTest, GameMessagesWaitInTheQueueAndOthersAreIgnored) {
   bytes += Z("gmsg}lower case") + Z("XXXX}") + Z("no brace");
   const std::string before = History();
   host->Send(bytes);
-  WaitFor([] { return GameQCount == 5; });
-  Pump(20);
+  EXPECT_EQ(HistoryFlushed(*host), before);
+  ASSERT_EQ(GameQCount, 5);
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(GameQ(i), queued[static_cast<std::size_t>(i - 1)]);
   EXPECT_EQ(GameState, 0);
   EXPECT_EQ(MoveFromX, 0);
-  EXPECT_EQ(History(), before);
   EXPECT_EQ(NetLog(), "");
 }
 

@@ -23,6 +23,9 @@ const char* const kPortVar = "OV_NETPLAY_PEER_PORT";
 const char* const kOutVar = "OV_NETPLAY_PEER_OUT";
 const char* const kPlaysVar = "OV_NETPLAY_PEER_PLAYS";
 const char* const kEnd = "that is all for now";
+// How long the host's computers may take to reach round 4 on a loaded machine or under the
+// sanitizers; the wait ends when they get there.
+constexpr std::chrono::milliseconds kGameLimit{60000};
 
 // The first square of the board with the given mark, scanning row by row.
 bool FirstMarked(int mark, int& x, int& y) {
@@ -50,58 +53,17 @@ class EndToEnd : public PlayTest {
   // The host's side: a client process joins, White goes to it when it plays, then the host
   // starts a game and plays until round 4 begins with a computer to move.
   void HostGame(bool clientPlaysWhite) {
-    NetMode = 1;
-    MyName = "Ann";
-    NetPort = 0;
-    ShowChatForm();
-    ASSERT_EQ(NetMode, 2);
-    const std::string out = ovtest::ProgramFolder() + "client_game.txt";
-    QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kPortVar, QString::number(ChatForm().ListeningPort()));
-    env.insert(kOutVar, QString::fromStdString(out));
-    if (clientPlaysWhite) env.insert(kPlaysVar, "1");
-    client.setProcessEnvironment(env);
-    client.setProcessChannelMode(QProcess::ForwardedChannels);
-    client.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=EndToEnd.ClientRole"});
-    ASSERT_TRUE(client.waitForStarted());
-    ASSERT_TRUE(nettest::WaitFor([] { return NodeName.UBound() >= 1 && NodeName(1) == "Bob"; }));
+    HostWindow();
+    auto client = StartClient(clientPlaysWhite);
     if (clientPlaysWhite) {
       ChatForm().lstNodes->setCurrentRow(1);
       ChatForm().cmdAssign[0]->click();
       ASSERT_EQ(SeatNode(0), 1);
     }
-    frmNewGame::SetScript([clientPlaysWhite](frmNewGame& d) {
-      d.txtGameName->setText("Over the wire");
-      d.optGameType[2]->setChecked(true);
-      d.optKingCapture[1]->setChecked(true);
-      for (int i = 0; i < 4; ++i) d.cmbPlayer[i]->setCurrentIndex(i == 0 && clientPlaysWhite ? 0 : 1 + i % 3);
-      d.cmdStart->click();
-    });
-    mnuGameNew_Click();
+    const int seats[4] = {clientPlaysWhite ? 0 : 1, 2, 3, 1};
+    NewGame(seats);
     ASSERT_EQ(GameState, clientPlaysWhite ? StatePickPiece : StateComputerThink);
-    for (int passes = 0; !(RoundNumber >= 4 && GameState == StateComputerThink) && passes < 50000; ++passes) {
-      RunPass();
-      if (GameState == StateGameOver || GameState == StateVictory) break;
-      if (client.state() == QProcess::NotRunning) break;
-    }
-    ASSERT_EQ(GameState, StateComputerThink);
-    ASSERT_GE(RoundNumber, 4);
-    ChatForm().txtChat->setText(kEnd);
-    ChatForm().cmdChat->click();
-
-    for (int i = 0; i < 3000 && client.state() != QProcess::NotRunning; ++i) {
-      nettest::Pump(5);
-      client.waitForFinished(5);
-    }
-    ASSERT_EQ(client.state(), QProcess::NotRunning);
-    EXPECT_EQ(client.exitCode(), 0);
-    ASSERT_TRUE(SaveGame(ovtest::ProgramFolder() + "host_game.ovc"));
-    const std::string host = GameText(ovtest::ProgramFolder() + "host_game.ovc");
-    EXPECT_NE(host.find("Over the wire"), std::string::npos);
-    EXPECT_EQ(ovtest::ReadFile(out), host);
-    EXPECT_EQ(ovtest::ReadFile(ovtest::ProgramFolder() + "error_main.log"), "");
-    EXPECT_EQ(ovtest::ReadFile(ovtest::ProgramFolder() + "error_netplay.log"), "");
+    EXPECT_EQ(PlayOnAndCompare(*client), "");
   }
   // Opens the NetPlay window hosting as Ann.
   void HostWindow() {
@@ -137,37 +99,41 @@ class EndToEnd : public PlayTest {
     });
     mnuGameNew_Click();
   }
-  // The host's person, when it is to move, moves its first movable piece to its first target.
-  void PlayHostsPerson() {
+  // The person to move here, picking a piece, moves their first movable piece to its first
+  // target.
+  void PlayFirstMove() {
     int x = 0, y = 0, tx = 0, ty = 0;
     ASSERT_TRUE(FirstMarked(MarkMoveable, x, y));
     Click(x, y);
     RunPass();
+    ASSERT_EQ(GameState, StatePickTarget);
     ASSERT_TRUE(FirstMarked(MarkTarget, tx, ty));
     Click(tx, ty);
     RunPass();
+    ASSERT_EQ(GameState, StateConfirmMove);
     Click(tx, ty, Qt::RightButton);
     RunPass();
   }
   // Plays on until round 4 begins with a computer to move, says so to the client, and checks
   // that both machines hold the same saved game; returns the NetPlay log.
   std::string PlayOnAndCompare(QProcess& client) {
-    for (int passes = 0; !(RoundNumber >= 4 && GameState == StateComputerThink) && passes < 50000; ++passes) {
-      RunPass();
-      if (GameState == StatePickPiece && PlayerType(CurrentTeam - 1) == PlayerHuman && SeatNode(CurrentTeam - 1) == 0)
-        PlayHostsPerson();
-      if (GameState == StateGameOver || GameState == StateVictory) break;
-      if (client.state() == QProcess::NotRunning) break;
-    }
+    EXPECT_TRUE(ovtest::WaitUntil(
+        [&] {
+          return (RoundNumber >= 4 && GameState == StateComputerThink) || GameState == StateGameOver ||
+                 GameState == StateVictory || client.state() == QProcess::NotRunning || HasFatalFailure();
+        },
+        [&] {
+          RunPass();
+          if (GameState == StatePickPiece && PlayerType(CurrentTeam - 1) == PlayerHuman &&
+              SeatNode(CurrentTeam - 1) == 0)
+            PlayFirstMove();
+        },
+        kGameLimit));
     EXPECT_EQ(GameState, StateComputerThink);
     EXPECT_GE(RoundNumber, 4);
     ChatForm().txtChat->setText(kEnd);
     ChatForm().cmdChat->click();
-    for (int i = 0; i < 3000 && client.state() != QProcess::NotRunning; ++i) {
-      nettest::Pump(5);
-      client.waitForFinished(5);
-    }
-    EXPECT_EQ(client.state(), QProcess::NotRunning);
+    EXPECT_TRUE(nettest::WaitForExit(client));
     EXPECT_EQ(client.exitCode(), 0);
     EXPECT_TRUE(SaveGame(ovtest::ProgramFolder() + "host_game.ovc"));
     const std::string host = GameText(ovtest::ProgramFolder() + "host_game.ovc");
@@ -192,32 +158,22 @@ TEST_F(EndToEnd, ClientRole) {
   HostAddress = "127.0.0.1";
   NetPort = std::atoi(port);
   ShowChatForm();
-  // Follows the host until it says it is done and every message it sent has been applied.
-  bool done = false;
+  // Follows the host until it says it is done and every message it sent has been applied; it
+  // waits as long as the host's game may take and the host's own wait for its end.
   const bool plays = std::getenv(kPlaysVar) != nullptr;
-  // Bounded by time, not by passes: a pass with nothing to do takes next to nothing, and the
-  // host's computers take what they take.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (!done && std::chrono::steady_clock::now() < deadline) {
-    RunPass();
-    // The person here moves the first movable piece to its first target.
-    if (plays && GameState == StatePickPiece && GameQCount == 0 && PlayerType(CurrentTeam - 1) == PlayerHuman &&
-        SeatNode(CurrentTeam - 1) == MyNode) {
-      int x = 0, y = 0, tx = 0, ty = 0;
-      ASSERT_TRUE(FirstMarked(MarkMoveable, x, y));
-      Click(x, y);
-      RunPass();
-      ASSERT_EQ(GameState, StatePickTarget);
-      ASSERT_TRUE(FirstMarked(MarkTarget, tx, ty));
-      Click(tx, ty);
-      RunPass();
-      ASSERT_EQ(GameState, StateConfirmMove);
-      Click(tx, ty, Qt::RightButton);
-      RunPass();
-    }
-    done = ChatFormExists() && ChatForm().HistoryText().find(kEnd) != std::string::npos && GameQCount == 0 &&
-           GameState == StateComputerThink;
-  }
+  const bool done = ovtest::WaitUntil(
+      [] {
+        return HasFatalFailure() || (ChatFormExists() && ChatForm().HistoryText().find(kEnd) != std::string::npos &&
+                                     GameQCount == 0 && GameState == StateComputerThink);
+      },
+      [&] {
+        RunPass();
+        if (plays && GameState == StatePickPiece && GameQCount == 0 && PlayerType(CurrentTeam - 1) == PlayerHuman &&
+            SeatNode(CurrentTeam - 1) == MyNode)
+          PlayFirstMove();
+      },
+      kGameLimit + ovtest::kWaitLimit);
+  ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(done);
   ASSERT_TRUE(SaveGame(std::string(out) + ".ovc"));
   ovtest::WriteFile(out, GameText(std::string(out) + ".ovc"));
@@ -250,8 +206,7 @@ TEST_F(EndToEnd, LeavingNetPlayGivesThePauseButtonBack) {
   ASSERT_FALSE(ChatFormExists());
   EXPECT_TRUE(f().cmdPause->isVisibleTo(&f()));
   const int round = RoundNumber;
-  for (int passes = 0; RoundNumber == round && passes < 5000; ++passes) RunPass();
-  EXPECT_GT(RoundNumber, round);
+  EXPECT_TRUE(ovtest::WaitUntil([&] { return RoundNumber > round; }, [] { RunPass(); }));
 }
 
 // The client's move waits in the host's queue while the host hands White to the computer:
@@ -279,8 +234,7 @@ TEST_F(EndToEnd, AJoinWhileAComputerMoveIsShownGetsTheGameAfterIt) {
   HostWindow();
   const int seats[4] = {1, 2, 3, 1};
   NewGame(seats);
-  for (int passes = 0; GameState != StateComputerShow && passes < 1000; ++passes) RunPass();
-  ASSERT_EQ(GameState, StateComputerShow);
+  ASSERT_TRUE(ovtest::WaitUntil([] { return GameState == StateComputerShow; }, [] { RunPass(); }));
   auto client = StartClient(false);
   EXPECT_FALSE(NodeLink(1).caughtUp);
   EXPECT_TRUE(NodeLink(1).catchUpDue);

@@ -14,7 +14,6 @@
 
 namespace {
 using nettest::Peer;
-using nettest::Pump;
 using nettest::S;
 using nettest::WaitFor;
 using nettest::Z;
@@ -88,10 +87,9 @@ TEST_F(HostTest, GameMessagesWaitWithTheirSenderAndAreRelayedInOrderWhenApplied)
   for (const auto& m : move) bytes += Z(m);
   bob->Send(bytes);
   WaitFor([] { return GameQCount == 5; });
-  Pump(30);
   // Nothing is applied or passed on inside the socket event.
   EXPECT_EQ(GameState, StatePickPiece);
-  EXPECT_EQ(cyd->Messages().size(), c0);
+  EXPECT_TRUE(Flushed(*cyd, c0).empty());
   for (int i = 1; i <= 5; ++i) EXPECT_EQ(GameQNode(i), 1);
   ProcessGameQ();
   EXPECT_EQ(MoveFromY, 13);
@@ -103,12 +101,9 @@ TEST_F(HostTest, GameMessagesWaitWithTheirSenderAndAreRelayedInOrderWhenApplied)
   ProcessGameQ();
   EXPECT_EQ(Board(8, 12).Piece, PiecePawn);
   EXPECT_EQ(CurrentTeam, TeamBlue);
-  cyd->WaitMessages(c0 + 5);
-  dan->WaitMessages(d0 + 5);
-  Pump(30);
-  EXPECT_EQ(After(*cyd, c0), move);
-  EXPECT_EQ(After(*dan, d0), move);
-  EXPECT_EQ(bob->Messages().size(), b0);  // never back to the sender
+  EXPECT_EQ(Flushed(*cyd, c0), move);
+  EXPECT_EQ(Flushed(*dan, d0), move);
+  EXPECT_TRUE(Flushed(*bob, b0).empty());  // never back to the sender
   EXPECT_EQ(NetLog(), "");
 }
 
@@ -246,8 +241,7 @@ TEST_F(HostTest, ALeavingNodeFreesItsSlotAndItsSeats) {
   const std::size_t b1 = bob->Messages().size();
   dan->Close();
   bob->WaitMessages(b1 + 2);
-  Pump(20);
-  EXPECT_EQ(After(*bob, b1), (std::vector<std::string>{"GMSG}     *** Dan has disconnected",
+  EXPECT_EQ(Flushed(*bob, b1), (std::vector<std::string>{"GMSG}     *** Dan has disconnected",
                                                       "GCNL}3" + S + "Ann" + S + "Bob" + S + "Eve" + S + "\xFF"}));
 }
 
@@ -292,9 +286,7 @@ TEST_F(HostTest, SeatButtonsSendTheTableTheLineAndAComputerTurn) {
     (ChatForm().*c.button)(c.seat);
     std::vector<std::string> want = {"GCNC}" + net::SeatTableText(), "GMSG}" + c.line};
     if (c.toComputer) want.push_back("GUGS}8");
-    bob->WaitMessages(b0 + want.size());
-    Pump(20);
-    EXPECT_EQ(After(*bob, b0), want);
+    EXPECT_EQ(Flushed(*bob, b0), want);
     EXPECT_EQ(PlayerType(c.seat), c.type);
     EXPECT_EQ(SeatNode(c.seat), 0);
     EXPECT_EQ(GameState, c.toComputer ? 8 : c.state);
@@ -309,13 +301,11 @@ TEST_F(HostTest, AssignGivesTheSeatToTheSelectedNode) {
   f.lstNodes->setCurrentItem(nullptr);
   const std::size_t b0 = bob->Messages().size();
   f.cmdAssign[1]->click();  // nothing selected: nothing happens
-  Pump(20);
-  EXPECT_EQ(bob->Messages().size(), b0);
+  EXPECT_TRUE(Flushed(*bob, b0).empty());
   f.lstNodes->setCurrentRow(1);
   PlayerType(1) = 2;
   f.cmdAssign[1]->click();
-  bob->WaitMessages(b0 + 2);
-  EXPECT_EQ(After(*bob, b0), (std::vector<std::string>{"GCNC}" + net::SeatTableText(),
+  EXPECT_EQ(Flushed(*bob, b0), (std::vector<std::string>{"GCNC}" + net::SeatTableText(),
                                                       "GMSG}     *** Blue is now controlled by Bob"}));
   EXPECT_EQ(PlayerType(1), 0);
   EXPECT_EQ(SeatNode(1), 1);
@@ -340,11 +330,10 @@ TEST_F(HostTest, BootAsksForAReasonAndSendsItAsTyped) {
   f.cmdBoot->click();
   f.lstNodes->setCurrentRow(1);
   f.cmdBoot->click();  // blank answer: nothing
-  Pump(20);
-  EXPECT_EQ(bob->Messages().size(), b0);
+  EXPECT_TRUE(Flushed(*bob, b0).empty());
   f.lstNodes->setCurrentRow(1);
   f.cmdBoot->click();
-  EXPECT_EQ(bob->WaitMessages(b0 + 1).back(), "GBOO}1" + S + " too slow ");
+  EXPECT_TRUE(nettest::WaitToGet(*bob, b0, "GBOO}1" + S + " too slow "));
   ASSERT_EQ(prompts.size(), 2u);
   EXPECT_EQ(prompts[0], "Reason for booting 'Bob' ...\r\n  (leave blank to cancel)");
 }
@@ -464,7 +453,6 @@ TEST_F(HostTest, GameMessagesGoOnlyToLinksThatHaveTheGame) {
       const auto m = p->Messages();
       return !m.empty() && m.back() == "GMSG}to all";
     });
-  Pump(20);
   for (Peer* p : {&quiet, bob.get()}) {
     const auto m = p->Messages();
     EXPECT_EQ(std::count(m.begin(), m.end(), gupm), 0);
@@ -480,8 +468,7 @@ TEST_F(HostTest, GameMessagesGoOnlyToLinksThatHaveTheGame) {
   const std::size_t b0 = bob->Messages().size(), q0 = quiet.Messages().size();
   ChatForm().SendToAll(gupm, 0);
   EXPECT_EQ(bob->WaitMessages(b0 + 1).back(), gupm);
-  Pump(20);
-  EXPECT_EQ(quiet.Messages().size(), q0);
+  EXPECT_TRUE(Flushed(quiet, q0).empty());
 }
 
 TEST_F(HostTest, ExitAsksClosesEveryLinkAndSavesThePlace) {
@@ -493,8 +480,7 @@ TEST_F(HostTest, ExitAsksClosesEveryLinkAndSavesThePlace) {
   EXPECT_EQ(NetMode, 2);
   ovtest::Boxes::Answer(vbYes);
   ChatForm().cmdExit->click();
-  Pump();
-  EXPECT_FALSE(ChatFormExists());
+  EXPECT_TRUE(WaitFor([] { return !ChatFormExists(); }));
   EXPECT_EQ(NetMode, 0);
   EXPECT_TRUE(shell_.netMenu);
   WaitFor([&] { return !bob->Connected(); });

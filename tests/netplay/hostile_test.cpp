@@ -44,9 +44,7 @@ struct HostileRow {
 class HostileTest : public nettest::NetTest {
  protected:
   // The frame loop's passes, until the queue is empty.
-  static void TakeQueue() {
-    for (int i = 0; i < 10000 && GameQCount > 0; ++i) ProcessGameQ();
-  }
+  static void TakeQueue() { EXPECT_TRUE(ovtest::WaitUntil([] { return GameQCount == 0; }, [] { ProcessGameQ(); })); }
   // The game as a saved-game text, without the marks of a selection.
   static std::string GameNow() {
     const BoardGrid kept = Board;
@@ -405,7 +403,9 @@ TEST_F(HostileTest, ALinkWithoutANameIsClosedAfterThirtySeconds) {
   quiet.Connect(port);
   quiet.WaitMessages(1);
   ovtest::Clock::Advance(netlimit::kNameWaitSeconds - 1);
-  Pump(300);
+  ChatForm().CheckLinks();  // as the host's housekeeping does every few tenths of a second
+  EXPECT_NE(NodeActive(2), VFalse);
+  Flushed(quiet, 1);  // the link still carries what the host sends
   EXPECT_TRUE(quiet.Connected());
   ovtest::Clock::Advance(2);
   WaitFor([&] { return !quiet.Connected(); });
@@ -424,8 +424,8 @@ TEST_F(HostileTest, AConnectionBeyondThirtyTwoClientsIsClosedAtOnce) {
   EXPECT_TRUE(extra.Messages().empty());  // not even a node number
   EXPECT_EQ(NodeCount, netlimit::kMaxClients);
   EXPECT_NE(NetLog().find("More than 32 clients"), std::string::npos);
-  Pump(20);
-  for (const auto& p : peers) EXPECT_TRUE(p->Connected());
+  ChatForm().SendToAll("GMSG}still here", 0);
+  for (const auto& p : peers) EXPECT_TRUE(nettest::WaitToGet(*p, 1, "GMSG}still here"));
 }
 
 TEST_F(HostileTest, LinksTheirPeersClosedGiveTheirPlacesToTheNextJoiner) {
@@ -452,8 +452,7 @@ TEST_F(HostileTest, APeerThatDoesNotReadIsClosed) {
   eve.Send(Z("GMNI}Eve"));
   WaitFor([] { return NodeName(2) == "Eve"; });
   const std::string line = "GMSG}" + std::string(60000, 'm');
-  for (int i = 0; i < 2000 && NodeActive(2) != VFalse; ++i) ChatForm().SendToAll(line, 0);
-  EXPECT_EQ(NodeActive(2), VFalse);
+  EXPECT_TRUE(ovtest::WaitUntil([] { return NodeActive(2) == VFalse; }, [&] { ChatForm().SendToAll(line, 0); }));
   EXPECT_TRUE(bob->Connected());
   EXPECT_NE(NetLog().find("The client takes nothing of what is sent to it"), std::string::npos);
 }
@@ -468,9 +467,10 @@ TEST_F(HostileTest, ABootedClientThatStaysIsClosedByTheHost) {
   const std::size_t b0 = bob->Messages().size();
   ChatForm().cmdBoot->click();
   nettest::WaitToGet(*eve, 0, "GBOO}2" + S + "rude");
-  // Eve ignores it and keeps talking: nothing more of hers counts.
-  eve->Send(Z("GCHT}still here"));
-  Pump(50);
+  // Eve ignores it and keeps talking: nothing more of hers counts. The host has taken her
+  // line once only the unfinished part after it is left in her buffer.
+  eve->Send(Z("GCHT}still here") + "GCHT}and");
+  EXPECT_TRUE(WaitFor([] { return RecvBuffer(2) == "GCHT}and"; }));
   EXPECT_TRUE(eve->Connected());
   ovtest::Clock::Advance(netlimit::kBootCloseSeconds + 0.1);
   WaitFor([&] { return !eve->Connected(); });

@@ -38,25 +38,17 @@ const char* const kModeVar = "OV_JOIN_PEER_MODE";      // "follow", "choosing" o
 const char* const kPreviewVar = "OV_JOIN_PEER_PREVIEW";  // set: the client previews computer moves
 const char* const kEnd = "stop at";                      // then round, team and state
 
-using SteadyClock = std::chrono::steady_clock;
-
+std::chrono::milliseconds Seconds(double s) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(s));
+}
 // Lets events run until `cond` holds; false when `seconds` of wall time passed first.
 bool WaitUntil(const std::function<bool()>& cond, double seconds = 60) {
-  const auto deadline = SteadyClock::now() + std::chrono::duration<double>(seconds);
-  while (!cond()) {
-    if (SteadyClock::now() > deadline) return false;
-    nettest::Pump(2);
-  }
-  return true;
+  return ovtest::WaitUntil(cond, {}, Seconds(seconds));
 }
 // Runs frame passes until `cond` holds after one; false when `seconds` passed first.
 bool PassUntil(const std::function<bool()>& cond, double seconds = 60) {
-  const auto deadline = SteadyClock::now() + std::chrono::duration<double>(seconds);
-  do {
-    if (SteadyClock::now() > deadline) return false;
-    RunPass();
-  } while (!cond());
-  return true;
+  RunPass();
+  return ovtest::WaitUntil(cond, [] { RunPass(); }, Seconds(seconds));
 }
 
 bool FirstMarked(int mark, int& x, int& y) {
@@ -276,7 +268,7 @@ TEST_F(JoinPeer, ClientRole) {
     EXPECT_TRUE(f().mnuGameSave->isEnabled());
     f().show();
     f().activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(&f()));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&f(), static_cast<int>(ovtest::kWaitLimit.count())));
     ovtest::Dialogs::Answer(std::string(out) + ".ovc");
     QTest::keySequence(&f(), QKeySequence("Ctrl+S"));
     EXPECT_EQ(SaveFileName, std::string(out) + ".ovc");

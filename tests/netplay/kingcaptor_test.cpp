@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRadioButton>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 
@@ -26,21 +25,12 @@ const char* const kMovesVar = "OV_CAPTOR_PEER_MOVES";  // the client's person ta
 const char* const kGo = "Blue to move";
 const char* const kEnd = "that is all";
 
-using Clock = std::chrono::steady_clock;
-
 bool HistoryHas(const char* line) {
   return ChatFormExists() && ChatForm().HistoryText().find(line) != std::string::npos;
 }
 
-// Runs passes of the frame loop until `cond` holds or half a minute has gone by.
-bool PassUntil(const std::function<bool()>& cond) {
-  const auto deadline = Clock::now() + std::chrono::seconds(30);
-  while (!cond()) {
-    if (Clock::now() > deadline) return false;
-    RunPass();
-  }
-  return true;
-}
+// Runs passes of the frame loop until `cond` holds or the wait limit has gone by.
+bool PassUntil(const std::function<bool()>& cond) { return ovtest::WaitUntil(cond, [] { RunPass(); }); }
 
 struct NetCaptorCase {
   const char* name;
@@ -129,12 +119,7 @@ TEST_P(NetKingCaptor, HostAndClientEndWithTheSameGame) {
   EXPECT_EQ(GameState, StatePickPiece);
 
   Chat(kEnd);
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
-  while (client.state() != QProcess::NotRunning && Clock::now() < deadline) {
-    nettest::Pump(5);
-    client.waitForFinished(5);
-  }
-  ASSERT_EQ(client.state(), QProcess::NotRunning);
+  ASSERT_TRUE(nettest::WaitForExit(client));
   EXPECT_EQ(client.exitCode(), 0);
   const std::string host = CurrentGameText();
   EXPECT_NE(host.find("2,6,3,7,2,#TRUE#"), std::string::npos);
@@ -173,10 +158,8 @@ TEST_F(NetCaptorPeer, ClientRole) {
     }
     return HistoryHas(kEnd) && GameQCount == 0;
   };
-  const auto deadline = Clock::now() + std::chrono::minutes(1);
-  bool done = false;
-  while (!(done = step()) && Clock::now() < deadline) RunPass();
-  ASSERT_TRUE(done);
+  // As long as the host may wait for its own steps and for this process's end.
+  ASSERT_TRUE(ovtest::WaitUntil(step, [] { RunPass(); }, 3 * ovtest::kWaitLimit));
   EXPECT_EQ(moved, moves);
   EXPECT_EQ(MoveHistory(0), (HistoricMove{6, 3, 7, 2, TeamBlue, VTrue}));
   ovtest::WriteFile(out, CurrentGameText());

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTcpServer>
@@ -34,6 +35,7 @@
 #include "rules/shell.h"
 #include "rules/state.h"
 #include "tests/support/testenv.h"
+#include "tests/support/wait.h"
 #include "turn/turn.h"
 
 namespace nettest {
@@ -62,18 +64,21 @@ inline std::vector<std::string> ListFolder(const std::string& folder) {
 }
 
 // Lets socket and window events run, deferred deletes included.
-inline void Pump(int ms = 5) {
-  QTest::qWait(ms);
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-// Pumps until `cond` holds (fails the test after a generous bound).
+inline void Pump(int ms = 5) { ovtest::PumpEvents(ms); }
+// Pumps until `cond` holds; fails the test when it does not within the wait limit.
 inline bool WaitFor(const std::function<bool()>& cond) {
-  for (int i = 0; i < 2000; ++i) {
-    if (cond()) return true;
-    Pump(2);
-  }
-  ADD_FAILURE() << "condition not reached";
+  if (ovtest::WaitUntil(cond)) return true;
+  ADD_FAILURE() << "condition not reached within " << ovtest::kWaitLimit.count() << " ms";
   return false;
+}
+
+// Pumps until a process this test started has ended; whether it has.
+inline bool WaitForExit(QProcess& process) {
+  return ovtest::WaitUntil([&] { return process.state() == QProcess::NotRunning; },
+                           [&] {
+                             Pump(5);
+                             process.waitForFinished(5);
+                           });
 }
 
 // The other end of one link, as raw bytes.
@@ -133,17 +138,17 @@ inline bool WaitToGet(Peer& p, std::size_t from, const std::string& msg) {
 }
 
 // What the host sent `p` from its `from`-th message on, up to a marker it sends to all now:
-// whatever the host sent before the marker reaches every client before it.
+// whatever the host sent before the marker reaches every client before it. The markers of
+// earlier calls are left out.
 inline std::vector<std::string> Flushed(Peer& p, std::size_t from) {
   static int n = 0;
-  const std::string marker = "GMSG}flushed " + std::to_string(++n);
+  const std::string prefix = "GMSG}flushed ";
+  const std::string marker = prefix + std::to_string(++n);
   ChatForm().SendToAll(marker, 0);
-  WaitFor([&] {
-    const auto m = After(p, from);
-    return std::find(m.begin(), m.end(), marker) != m.end();
-  });
+  WaitToGet(p, from, marker);
   auto m = After(p, from);
   m.erase(std::find(m.begin(), m.end(), marker), m.end());
+  m.erase(std::remove_if(m.begin(), m.end(), [&](const std::string& x) { return x.rfind(prefix, 0) == 0; }), m.end());
   return m;
 }
 
@@ -294,6 +299,17 @@ class NetTest : public ::testing::Test {
     return p;
   }
   static std::string History() { return ChatForm().HistoryText(); }
+  // The client's history before a chat line the scripted host `host` sends now: the client
+  // handles what arrives in order, so by then it has handled whatever the host sent before.
+  static std::string HistoryFlushed(Peer& host) {
+    static int n = 0;
+    const std::string line = "flushed " + std::to_string(++n);
+    host.Send(Z("GMSG}" + line));
+    const std::string shown = "\r\n" + line + "\r\n";  // a host's message, as the history shows it
+    WaitFor([&] { return History().find(shown) != std::string::npos; });
+    const std::string h = History();
+    return h.substr(0, h.find(shown));
+  }
   static std::string NetLog() { return ovtest::ReadFile(ovtest::ProgramFolder() + "error_netplay.log"); }
 
   RecordingShell shell_;

@@ -150,12 +150,11 @@ TEST_F(WindowTest, SeatLabelsNameWhoPlaysEachSeat) {
 TEST_F(WindowTest, AWindowTooSmallSnapsBackAndTheHistoryFillsIt) {
   frmChat& f = ChatForm();
   f.resize(100, 100);
-  nettest::Pump();
+  EXPECT_TRUE(nettest::WaitFor([&] { return f.width() != 100 && f.height() != 100; }));
   EXPECT_EQ(f.width(), 8 + 2 * 113);
   EXPECT_EQ(f.height(), 160 + 4 * 19);
   f.resize(500, 400);
-  nettest::Pump();
-  EXPECT_EQ(f.txtHistory->width(), 500 - (8 + 12));
+  EXPECT_TRUE(nettest::WaitFor([&] { return f.txtHistory->width() == 500 - (8 + 12); }));
   EXPECT_EQ(f.txtHistory->height(), 400 - (160 + 17));
   EXPECT_EQ(f.txtChat->width(), 500 - (56 + 12));
 }
@@ -164,7 +163,7 @@ TEST_F(WindowTest, ClosingSavesItsPlaceAndAMaximisedStateAsTwo) {
   frmChat& f = ChatForm();
   f.setGeometry(40, 60, 400, 380);
   f.showMaximized();
-  nettest::Pump();
+  EXPECT_TRUE(nettest::WaitFor([&] { return f.isMaximized(); }));
   ovtest::Boxes::Answer(vbYes);
   f.close();
   EXPECT_EQ(shell_.settings["ChatWindow"], "2");

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/wait.h"
+
 namespace ovtest {
 
 // The temporary that a write names at random beside `file` (the fallback's for the whole
@@ -24,15 +26,12 @@ inline bool IsTemporaryOf(const std::string& name, const std::string& file) {
 // Waits for a child process, at most `limit` of wall time; a child still running then is
 // killed and counts as failed (-1). Returns its exit status (-1 when it did not exit).
 inline int WaitForChild(pid_t child, std::chrono::seconds limit = std::chrono::seconds(60)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
   int status = 0;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!WaitUntil([&] { return ::waitpid(child, &status, WNOHANG) != 0; },
+                 [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }, limit)) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    return -1;
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -107,7 +107,7 @@ TEST_F(PawnOptions, KeyboardPicksACaptureAndTheMoveIsSentWithIt) {
     EXPECT_EQ(f.lstPawnOptions->currentRow(), 3);
     QTest::keyClick(f.lstPawnOptions, Qt::Key_S, Qt::AltModifier);
     // A mnemonic presses its button with the toolkit's short click animation.
-    EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.isVisible(); }));
+    EXPECT_TRUE(ovtest::WaitUntil([&f] { return !f.isVisible(); }));
   });
   AcceptMove();
   EXPECT_EQ(At(9, 2).Piece, 0);
@@ -387,11 +387,11 @@ TEST_F(PawnOptions, ItsTimerBuildsTheListOrClosesTheDialog) {
   Put(9, 1, TeamBlack, PieceQueen);
   ExpectDialog([](QDialog& d) {
     frmPawnOptions& f = AsPawnOptions(d);
-    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.lstPawnOptions->count() > 0; }));
+    EXPECT_TRUE(ovtest::WaitUntil([&f] { return f.lstPawnOptions->count() > 0; }));
     EXPECT_FALSE(f.Timer1->isActive());
     EXPECT_EQ(f.lstPawnOptions->currentRow(), 0);
     QTest::keyClick(&f, Qt::Key_S, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.isVisible(); }));
+    EXPECT_TRUE(ovtest::WaitUntil([&f] { return !f.isVisible(); }));
   });
   AcceptMove();
   EXPECT_EQ(At(9, 1).Piece, 0);
@@ -399,7 +399,7 @@ TEST_F(PawnOptions, ItsTimerBuildsTheListOrClosesTheDialog) {
   SetUp();
   ExpectDialog([](QDialog& d) {
     frmPawnOptions& f = AsPawnOptions(d);
-    EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.isVisible(); }));
+    EXPECT_TRUE(ovtest::WaitUntil([&f] { return !f.isVisible(); }));
   });
   AcceptMove();
   EXPECT_EQ(At(7, 2).Piece, 0);

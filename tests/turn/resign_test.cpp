@@ -150,7 +150,7 @@ TEST_F(Resign, TheFirstConcedeButtonByItsMnemonic) {
     frmConcede& f = AsConcede(d);
     EXPECT_EQ(QApplication::focusWidget(), f.cmdConcedeTeam[0]);
     QTest::keyClick(&f, Qt::Key_1, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.isVisible(); }));
+    EXPECT_TRUE(ovtest::WaitUntil([&f] { return !f.isVisible(); }));
   });
   DoResign(-1);
   EXPECT_EQ(ConcedeTeam, TeamBlack);

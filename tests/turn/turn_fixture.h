@@ -20,6 +20,7 @@
 #include "rules/state.h"
 #include "tests/support/gameboard.h"
 #include "tests/support/testenv.h"
+#include "tests/support/wait.h"
 #include "turn/modal.h"
 #include "turn/turn.h"
 
@@ -101,7 +102,7 @@ Form& AsActive(QDialog& d, const char* what) {
   auto* f = dynamic_cast<Form*>(&d);
   if (!f) throw std::runtime_error(std::string("not the ") + what + " dialog");
   f->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(f));
+  EXPECT_TRUE(QTest::qWaitForWindowActive(f, static_cast<int>(ovtest::kWaitLimit.count())));
   return *f;
 }
 inline BoardSquare At(int x, int y) { return Board(x, y); }
