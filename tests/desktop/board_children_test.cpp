@@ -11,6 +11,7 @@
 #include "app/frmnewgame.h"
 #include "platform/msgbox.h"
 #include "tests/desktop/shell_on_desktop.h"
+#include "tests/support/wait.h"
 
 namespace {
 class BoardChildren : public ShellOnDesktop {
@@ -21,10 +22,8 @@ class BoardChildren : public ShellOnDesktop {
     StartWithPack();
     EnterFirstTitle();
     frmMain& f = MainForm();
-    ASSERT_TRUE(xdesk::WaitUntil([&] {
-      RunPass();
-      return TitleLoaded && f.windowHandle() && f.windowHandle()->isExposed();
-    }, 30000)) << "the title was not shown";
+    const auto shown = [&] { return TitleLoaded && f.windowHandle() && f.windowHandle()->isExposed(); };
+    ASSERT_TRUE(ovtest::WaitUntil(shown, RunPass)) << "the title was not shown";
   }
 
   // The New Game dialog, once it is open: the computer takes Blue, Black and Red, and Enter
@@ -59,10 +58,7 @@ class BoardChildren : public ShellOnDesktop {
   void ExpectPauseThroughARound(const char* how) {
     SCOPED_TRACE(how);
     frmMain& f = MainForm();
-    ASSERT_TRUE(xdesk::WaitUntil([] {
-      RunPass();
-      return PauseShows();
-    }, 30000)) << "the Pause button is not on the screen";
+    ASSERT_TRUE(ovtest::WaitUntil(PauseShows, RunPass)) << "the Pause button is not on the screen";
     // It is not the board showing through: the button's face is not the board's corner.
     const QPoint mid = f.cmdPause->geometry().center();
     EXPECT_NE(OnScreen(QRect(mid, QSize(1, 1))).pixel(0, 0), f.picViewPort->Surface().pixel(mid));
@@ -76,19 +72,12 @@ class BoardChildren : public ShellOnDesktop {
                   {Qt::RightButton, 8, 11, 0}};  // 0: Blue's turn
     for (const auto& c : clicks) {
       QTest::mouseClick(f.picViewPort, c.button, {}, QPoint(c.x * cell + cell / 2, c.y * cell + cell / 2));
-      ASSERT_TRUE(xdesk::WaitUntil([&] {
-        RunPass();
-        return c.next ? GameState == c.next : CurrentTeam != 1;
-      }, 30000)) << "White's move stopped short of state " << c.next;
+      ASSERT_TRUE(ovtest::WaitUntil([&] { return c.next ? GameState == c.next : CurrentTeam != 1; }, RunPass))
+          << "White's move stopped short of state " << c.next;
     }
-    ASSERT_TRUE(xdesk::WaitUntil([] {
-      RunPass();
-      return RoundNumber == 2 && GameState == StatePickPiece;
-    }, 60000)) << "the computers did not answer";
-    EXPECT_TRUE(xdesk::WaitUntil([] {
-      RunPass();
-      return PauseShows();
-    }, 30000)) << "the Pause button is gone after the computers' moves";
+    const auto answered = [] { return RoundNumber == 2 && GameState == StatePickPiece; };
+    ASSERT_TRUE(ovtest::WaitUntil(answered, RunPass, std::chrono::seconds(60))) << "the computers did not answer";
+    EXPECT_TRUE(ovtest::WaitUntil(PauseShows, RunPass)) << "the Pause button is gone after the computers' moves";
   }
 };
 
@@ -97,10 +86,10 @@ TEST_F(BoardChildren, PauseShowsInAComputersGameStartedFromTheTitleAndByCtrlN) {
   f.mnuOptionsShowComp->setChecked(false);  // the computer's moves come quicker
   AnswerNewGameWithComputers();
   QTest::mouseClick(f.picViewPort, Qt::LeftButton, {}, QPoint(300, 300));
-  ASSERT_TRUE(xdesk::WaitUntil([] {
-    RunPass();
+  const auto started = [] {
     return GameState == StateComputerThink || GameState == StateComputerShow || GameState == StatePickPiece;
-  }, 30000)) << "no game started from the title";
+  };
+  ASSERT_TRUE(ovtest::WaitUntil(started, RunPass)) << "no game started from the title";
   ASSERT_EQ(PlayerType(1), PlayerBalanced);
   ExpectPauseThroughARound("from the title");
 
@@ -108,10 +97,7 @@ TEST_F(BoardChildren, PauseShowsInAComputersGameStartedFromTheTitleAndByCtrlN) {
   ovtest::Boxes::Answer(vbYes);
   AnswerNewGameWithComputers();
   QTest::keyClick(&f, Qt::Key_N, Qt::ControlModifier);
-  EXPECT_TRUE(xdesk::WaitUntil([] {
-    RunPass();
-    return RoundNumber == 1 && CurrentTeam == 1;
-  }, 30000)) << "no new game by Ctrl+N";
+  EXPECT_TRUE(ovtest::WaitUntil([] { return RoundNumber == 1 && CurrentTeam == 1; }, RunPass)) << "no new game by Ctrl+N";
   ExpectPauseThroughARound("by Ctrl+N");
   EXPECT_EQ(ErrorLog(), "");
 }

@@ -39,7 +39,7 @@ TEST_F(ChatWindowPlace, AStoredPlacePartlyOffTheScreenIsMovedOnWithItsSize) {
     Host();
     frmChat& chat = ChatForm();
     const auto id = static_cast<xcb_window_t>(chat.winId());
-    ASSERT_TRUE(xdesk::WaitUntil([&] { return x_.OuterFrame(id).has_value(); }, 30000)) << "no frame";
+    ASSERT_TRUE(xdesk::WaitUntil([&] { return x_.OuterFrame(id).has_value(); })) << "no frame";
     const QRect frame = x_.SettledFrame(id).value_or(QRect());
     EXPECT_TRUE(screen.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << " x "
                                         << frame.height();

@@ -40,7 +40,7 @@ TEST_F(WindowIcon, TheMainAndTheNetPlayWindowShowWhitesKing) {
     ASSERT_TRUE(xdesk::WaitUntil([&] {
       icon = IconProperty(id);
       return icon.size() >= 2;
-    }, 30000)) << "no icon";
+    })) << "no icon";
     // The first size given: the king's 30 x 30, its disc opaque, its corners clear.
     ASSERT_EQ(icon[0], 30u);
     ASSERT_EQ(icon[1], 30u);
