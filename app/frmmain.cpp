@@ -86,6 +86,7 @@ frmMain::frmMain() {
   setWindowTitle("Ostrevale");
   client_ = new QWidget(this);
   setCentralWidget(client_);
+  KeepOuterMinimum();
 
   auto makeLabel = [this](const char* name) {
     auto* l = new QLabel(client_);
@@ -291,7 +292,15 @@ void frmMain::SettleOuterGeometry() {
   ApplyPendingOuterGeometry();
 }
 
+// The layout keeps the outer frame at least 20 wide and 100 high; a drag of the frame's
+// corner through the window manager is held to the same bounds.
+void frmMain::KeepOuterMinimum() {
+  const QMargins m = KnownFrameMargins();
+  setMinimumSize(std::max(1, 20 - m.left() - m.right()), std::max(1, 100 - m.top() - m.bottom()));
+}
+
 void frmMain::ApplyPendingOuterGeometry() {
+  KeepOuterMinimum();
   if (!pendingOuter_.isValid() || !isVisible()) return;
   if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
   const QRect r = pendingOuter_;

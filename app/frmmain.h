@@ -121,6 +121,7 @@ class frmMain : public QMainWindow {
   bool settled_ = false;  // the window has shown in its frame with the geometry asked for
   void ApplyPendingOuterGeometry();
   QMargins KnownFrameMargins() const;
+  void KeepOuterMinimum();
   QAction* AddEntry(QMenu* menu, const char* name, const char* caption, const QKeySequence& shortcut,
                     void (frmMain::*handler)(), bool checkable = false);
 };

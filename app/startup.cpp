@@ -1,4 +1,8 @@
 // Start-up and shut-down of the run, and the per-user settings store.
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
 #include <QSettings>
 #include <algorithm>
 #include <cmath>
@@ -256,6 +260,21 @@ void WorkPictureLike(ErrorHandler& h, std::int32_t& slot, std::int32_t like) {
   h.Step([&] { CreateWorkspace(slot, GetPicWidth(like), GetPicHeight(like)); });
 }
 
+// The program's icon, for every window it opens: White's king as the board shows it, from
+// the piece sheet, cut out by the piece mask. Nothing where the pictures did not load.
+void SetProgramIcon() {
+  const QImage* sheet = PicImage(PicGamePieces);
+  const QImage* mask = PicImage(PicPieceMask);
+  if (!sheet || !mask) return;
+  const int side = std::min(mask->width(), mask->height()), left = (PieceKing - 1) * side;
+  if (side <= 0 || sheet->width() < left + side || sheet->height() < side) return;
+  QImage icon(side, side, QImage::Format_ARGB32);
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      icon.setPixel(x, y, qGray(mask->pixel(x, y)) < 128 ? (sheet->pixel(left + x, y) | 0xFF000000u) : 0u);
+  QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+}
+
 void RestoreCheck(ErrorHandler& h, QAction* entry, const char* key) {
   h.Step([&] {
     const std::string v = GetSetting(key);
@@ -363,11 +382,11 @@ void StartUp() {
   restoreEdge("MainHeight", 2);
   restoreEdge("MainWidth", 3);
   h.Step([&] {
-    // A window left on a screen that is no longer there would open where nobody sees it.
-    if (!plat::OnAnyScreen(f->OuterGeometry())) {
-      const QRect r = frmMain::FirstRunPlacement();
-      f->SetOuterGeometry(r.left(), r.top(), r.width(), r.height());
-    }
+    // A window left on a screen that is no longer there would open where nobody sees it, and
+    // one partly off the screen with its frame's boxes out of reach.
+    const QRect stored = f->OuterGeometry();
+    const QRect r = plat::OnAnyScreen(stored) ? plat::FitOnScreen(stored) : frmMain::FirstRunPlacement();
+    if (r != stored) f->SetOuterGeometry(r.left(), r.top(), r.width(), r.height());
   });
   h.Step([&] {
     const std::string v = GetSetting("MainWindow");
@@ -392,6 +411,7 @@ void StartUp() {
     f->mnuHistory1->setChecked(v == "1");
     f->mnuHistory3->setChecked(v != "0" && v != "1");
   });
+  h.Step([] { SetProgramIcon(); });
   h.Step([&] { f->show(); });
   h.Step([&] { f->SettleOuterGeometry(); });
 }

@@ -203,9 +203,19 @@ void frmChat::Form_Load() {
   edge("ChatWidth", 3);
   h.Step([&] {
     // A place on a screen that is no longer there: the window manager places it as at first.
-    if (plat::OnAnyScreen(geometry())) return;
-    setGeometry(design);
-    setAttribute(Qt::WA_Moved, designPlaced);
+    if (!plat::OnAnyScreen(geometry())) {
+      setGeometry(design);
+      setAttribute(Qt::WA_Moved, designPlaced);
+      return;
+    }
+    // Partly off the screen: moved on, and sized down where larger; a place the window
+    // manager chooses stays its choice.
+    const QRect fit = plat::FitInnerOnScreen(*this, geometry());
+    if (testAttribute(Qt::WA_Moved)) {
+      if (fit != geometry()) setGeometry(fit);
+    } else if (fit.size() != size()) {
+      resize(fit.size());
+    }
   });
   h.Step([&] {
     const std::string v = Shell().ReadSetting("ChatWindow");

@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 namespace plat {
 namespace {
@@ -42,19 +43,23 @@ QPoint CentredCorner(const QRect& owner, const QSize& outer) {
                 owner.top() + owner.height() / 2 - outer.height() / 2);
 }
 
-// Centres its window again by the window's own frame once that frame is known: the window
-// manager frames a window some time after it is shown, so this looks every 20 ms for 2 s.
+// Centres its window again by the window's own frame and size once that frame is known: the
+// window manager frames a window some time after it is shown, so this looks every 20 ms for 2 s.
 class FrameCentring : public QObject {
  public:
   FrameCentring(QWidget* window, QRect owner, QMargins guessed)
-      : QObject(window), window_(window), owner_(owner), guessed_(guessed) {
+      : QObject(window), window_(window), owner_(owner), guessed_(guessed), sized_(window->size()) {
     timer_.setInterval(20);
     connect(&timer_, &QTimer::timeout, this, [this] { Look(); });
   }
 
+ void Start() {
+    if (!timer_.isActive()) timer_.start();
+  }
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == window_ && event->type() == QEvent::Show && !timer_.isActive()) timer_.start();
+    if (watched == window_ && event->type() == QEvent::Show) Start();
     return false;
   }
 
@@ -64,12 +69,15 @@ class FrameCentring : public QObject {
     if (m.isNull() && ++looks_ < 100) return;
     timer_.stop();
     window_->removeEventFilter(this);
-    if (!m.isNull() && m != guessed_) window_->move(CentredCorner(owner_, window_->size().grownBy(m)));
+    // A message box settles its size only as it shows.
+    if (!m.isNull() && (m != guessed_ || window_->size() != sized_))
+      window_->move(CentredCorner(owner_, window_->size().grownBy(m)));
     deleteLater();
   }
   QWidget* window_;
   QRect owner_;
   QMargins guessed_;
+  QSize sized_;
   QTimer timer_;
   int looks_ = 0;
 };
@@ -104,7 +112,6 @@ QFont Face(const QString& family, double points, bool bold, bool italic) {
   QFont f(family);
   const Substitute* s = SubstituteFor(family);
   if (s) f.setStyleHint(s->hint);
-  if (s && QLatin1String(s->named) == QLatin1String("Italics")) italic = true;
   f.setPointSizeF(points);
   f.setBold(bold);
   f.setItalic(italic);
@@ -114,11 +121,19 @@ QFont Face(const QString& family, double points, bool bold, bool italic) {
 void CentreFrameOver(QWidget& window, int left, int top, int width, int height) {
   const QRect owner(left, top, width, height);
   const QMargins own = MarginsOf(window);
-  const QMargins m = window.isVisible() ? own : FrameOfOtherWindows(window);
+  // A window that is showing but not yet framed (from its own show event) has no frame yet.
+  const bool framed = window.isVisible() && !own.isNull();
+  const QMargins m = framed ? own : FrameOfOtherWindows(window);
   window.move(CentredCorner(owner, window.size().grownBy(m)));
+  if (framed) return;
   // The window manager may frame this window unlike the others (a dialog without a resize
   // handle, say): once its own frame is known, it is centred by that.
-  if (!window.isVisible()) window.installEventFilter(new FrameCentring(&window, owner, m));
+  auto* centring = new FrameCentring(&window, owner, m);
+  if (window.isVisible()) {
+    centring->Start();
+  } else {
+    window.installEventFilter(centring);
+  }
 }
 
 QSize LargestWindowSize() {
@@ -131,5 +146,25 @@ bool OnAnyScreen(const QRect& r) {
   for (const QScreen* s : QGuiApplication::screens())
     if (s->geometry().intersects(r)) return true;
   return false;
+}
+
+QRect FitOnScreen(const QRect& frame) {
+  QRect area;
+  long long most = 0;
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect shared = s->geometry() & frame;
+    const long long a = static_cast<long long>(shared.width()) * shared.height();
+    if (!shared.isEmpty() && a > most) most = a, area = s->availableGeometry();
+  }
+  if (area.isEmpty() || area.contains(frame)) return frame;
+  QRect r(frame.topLeft(), frame.size().boundedTo(area.size()));
+  r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width() + 1));
+  r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height() + 1));
+  return r;
+}
+
+QRect FitInnerOnScreen(const QWidget& window, const QRect& inner) {
+  const QMargins m = window.isVisible() ? MarginsOf(window) : FrameOfOtherWindows(window);
+  return FitOnScreen(inner.marginsAdded(m)).marginsRemoved(m);
 }
 }  // namespace plat

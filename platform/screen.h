@@ -14,8 +14,8 @@ namespace plat {
 // Sans). Idempotent; InstallToolkit calls it.
 void InstallFaces();
 
-// A font of a named face. "Italics" names no family anywhere: it asks for an italic face of
-// the sans-serif family, so it comes out italic whatever the other attributes say.
+// A font of a named face. "Italics" names no family anywhere: it resolves to the sans-serif
+// family, upright unless `italic` asks otherwise.
 QFont Face(const QString& family, double points, bool bold, bool italic);
 
 // Centres a top-level widget's outer frame over an owner's outer frame (left, top, width and
@@ -32,4 +32,13 @@ QSize LargestWindowSize();
 // Whether a rectangle shares a pixel with any screen: a window placed where a screen no longer
 // is would open where nobody sees it.
 bool OnAnyScreen(const QRect& r);
+
+// An outer frame that lies whole on a screen: the frame moved, and where it is larger than
+// the screen sized down, onto the free area of the screen it shares the most with, its size
+// kept where it fits. A frame already whole on a screen, or on none, comes back as it is. A
+// window half off the screen has its frame's boxes out of reach.
+QRect FitOnScreen(const QRect& frame);
+// The same for a top-level window's inner rectangle: its frame is the window's own once it
+// has one, else taken to be that of the program's other windows.
+QRect FitInnerOnScreen(const QWidget& window, const QRect& inner);
 }  // namespace plat

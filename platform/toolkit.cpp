@@ -1,7 +1,9 @@
 #include "platform/toolkit.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,8 +16,44 @@
 
 namespace plat {
 namespace {
+// The window a box speaks for: the dialog open, else the window in front, else the main
+// window. Right after a file dialog closes no window is active yet, and a box without an
+// owner would open wherever the window manager puts it.
+QWidget* BoxOwner() {
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (qobject_cast<QMainWindow*>(w) && w->isVisible()) return w;
+  return nullptr;
+}
+
+// A box centred by its outer frame over its owner's, as the program's dialogs are. The box
+// settles its size as it shows and may change it once more after that.
+class OwnedBox : public QMessageBox {
+ public:
+  using QMessageBox::QMessageBox;
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QMessageBox::showEvent(event);
+    if (!event->spontaneous()) Centre();
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QMessageBox::resizeEvent(event);
+    if (isVisible()) Centre();
+  }
+
+ private:
+  void Centre() {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner) return;
+    const QRect f = owner->frameGeometry();
+    CentreFrameOver(*this, f.left(), f.top(), f.width(), f.height());
+  }
+};
+
 int ShowBox(const std::string& prompt, int style, const std::string& title) {
-  QMessageBox box(QApplication::activeWindow());
+  OwnedBox box(BoxOwner());
   box.setWindowTitle(ToQ(title));
   box.setText(ToQ(prompt));
   box.setTextFormat(Qt::PlainText);

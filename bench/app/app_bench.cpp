@@ -1,7 +1,8 @@
 // The shell's own costs, each with the real pack, pictures, main window and settings store:
 // - StartToTitle: StartUp and the passes until the title is drawn (wall time).
 // - IdleTitle / IdleBoard: one pass of the real frame loop (its 10 ms sleep included) at the
-//   title and at a board waiting for a person; "cpu_pct" is the share of one core the loop
+//   title and at a board waiting for a person (IdleBoardWithPause: with the Pause button
+//   over the board, the other seats the computer's); "cpu_pct" is the share of one core the loop
 //   takes while it waits (the window system's own share is not counted).
 // - ShutDown: from the closed window to the process end (which is left out here).
 // Offscreen unless QT_QPA_PLATFORM asks for a real display.
@@ -117,13 +118,14 @@ void IdleTitle(benchmark::State& state) {
   Stop();
 }
 
-// A new game with a person in every seat: White's pieces strobe, nobody clicks.
-void IdleBoard(benchmark::State& state) {
+// A new game, White played by a person and the other seats by `others`: White's pieces
+// strobe, nobody clicks.
+void WaitAtTheBoard(benchmark::State& state, int others) {
   ShowTitle();
   MouseClicked = true;
   RunPass();
-  frmNewGame::SetScript([](frmNewGame& d) {
-    for (int i = 0; i < 4; ++i) d.cmbPlayer[i]->setCurrentIndex(PlayerHuman);
+  frmNewGame::SetScript([others](frmNewGame& d) {
+    for (int i = 0; i < 4; ++i) d.cmbPlayer[i]->setCurrentIndex(i == 0 ? PlayerHuman : others);
     d.cmdStart->click();
   });
   RunPass();
@@ -133,6 +135,10 @@ void IdleBoard(benchmark::State& state) {
   state.counters["squares"] = IndicatorSquareCount;  // the dealt game decides how many strobe
   Stop();
 }
+
+void IdleBoard(benchmark::State& state) { WaitAtTheBoard(state, PlayerHuman); }
+// The same with the computer in the other seats: the Pause button stands over the board.
+void IdleBoardWithPause(benchmark::State& state) { WaitAtTheBoard(state, PlayerBalanced); }
 
 void Exit(benchmark::State& state) {
   for (auto _ : state) {
@@ -151,6 +157,7 @@ void Exit(benchmark::State& state) {
 BENCHMARK(StartToTitle)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(IdleTitle)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 BENCHMARK(IdleBoard)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+BENCHMARK(IdleBoardWithPause)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
 BENCHMARK(Exit)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 int main(int argc, char** argv) {

@@ -50,7 +50,22 @@ void PictureBox::Show(const QRegion& region) {
     return;
   }
   // What other widgets cover stays theirs; the surface keeps it for when it is uncovered.
-  const QRegion shown = region & visibleRegion();
+  // visibleRegion() leaves out only opaque children: a button or a see-through label over
+  // the picture is painted over what lies under it, so that part goes the widget way, the
+  // surface first and the child on top.
+  QRegion shown = region & visibleRegion();
+  QRegion underChildren;
+  for (QObject* o : children()) {
+    auto* child = qobject_cast<QWidget*>(o);
+    if (child && !child->isWindow() && child->isVisible()) underChildren += child->geometry();
+  }
+  if (!underChildren.isEmpty()) {
+    const QRegion covered = shown & underChildren;
+    if (!covered.isEmpty()) {
+      shown -= covered;
+      update(covered);
+    }
+  }
   if (shown.isEmpty()) return;
   const QPoint offset = mapTo(top, QPoint(0, 0));
   const QRegion at = shown.translated(offset);

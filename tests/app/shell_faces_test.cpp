@@ -99,7 +99,7 @@ class Faces : public PlayTest {
   }
 };
 
-TEST_F(Faces, TheNamedFacesResolveToTheirMetricTwinsAndTheLabelFaceIsItalic) {
+TEST_F(Faces, TheNamedFacesResolveToTheirMetricTwinsAndTheLabelFaceIsUprightBoldSans) {
   struct Case {
     const char* named;
     const char* resolved;
@@ -114,8 +114,9 @@ TEST_F(Faces, TheNamedFacesResolveToTheirMetricTwinsAndTheLabelFaceIsItalic) {
       EXPECT_EQ(info.family().toStdString(), c.resolved);
     }
   }
+  // The seat labels' face is named "Italics" but is not asked to slant.
   const QFontInfo label(plat::Face("Italics", 8, true, false));
-  EXPECT_TRUE(label.italic());
+  EXPECT_FALSE(label.italic());
   EXPECT_TRUE(label.bold());
   EXPECT_EQ(label.family().toStdString(), "Liberation Sans");
 }

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QIcon>
 #include <QTimer>
 #include <filesystem>
 #include <vector>
@@ -96,6 +98,25 @@ TEST_F(StartUpTest, WithTheRealPackLogsNothingAndNumbersEverySlotInOrder) {
   EXPECT_FALSE(TitleLoaded);
   EXPECT_FALSE(MouseClicked);
   EXPECT_EQ(ErrorLog(), "");
+}
+
+// The icon the window manager shows for every window of the program.
+TEST_F(StartUpTest, EveryWindowHasWhitesKingFromThePieceSheetAsItsIcon) {
+  if (!BuiltPackHasPictures()) GTEST_SKIP() << "the built pack holds no pictures yet";
+  CopyPack();
+  qApp->setWindowIcon(QIcon());
+  StartUp();
+  EXPECT_EQ(ErrorLog(), "");
+  const QImage icon = MainForm().windowIcon().pixmap(30, 30).toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(icon.size(), QSize(30, 30));
+  const QImage& sheet = *PicImage(PicGamePieces);
+  const int king = (PieceKing - 1) * 30;  // White's row, the king's column
+  EXPECT_EQ(icon.pixel(15, 15), sheet.pixel(king + 15, 15) | 0xFF000000u);
+  EXPECT_EQ(icon.pixel(15, 3), sheet.pixel(king + 15, 3) | 0xFF000000u);
+  EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << "outside the piece's disc";
+  // A window opened later, as the NetPlay window is, shows the same.
+  QWidget later;
+  EXPECT_EQ(later.windowIcon().cacheKey(), MainForm().windowIcon().cacheKey());
 }
 
 // What a start finds in the program folder and its "temp" that it did not make stays as it

@@ -43,7 +43,8 @@ fail() {
 }
 why="Xvfb is not installed (scripts/deps.sh --tests installs it)"
 if command -v Xvfb >/dev/null 2>&1; then
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+  # OV_DESKTOP_SCREEN gives another screen size (800x600, say).
+  Xvfb -displayfd 3 -screen 0 "${OV_DESKTOP_SCREEN:-1280x1024}x24" -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
   xpid=$!
   end=$(($(date +%s) + limit))
   waits "$xpid" test -s "$dir/display"

@@ -119,16 +119,40 @@ TEST_F(ProgramWindow, ThePersonsFirstMoveAndResizeAreKeptAndComeBack) {
   EXPECT_EQ(Stored(), moved);
 }
 
-TEST_F(ProgramWindow, ARectangleOnAScreenIsRestoredExactlyOneOnNoScreenGetsTheFirstRunPlace) {
-  const QRect partly(-300, 200, 620, 700);
-  StoreEdges(partly);
-  EXPECT_EQ(Start(), partly);
+// Run on a 1280 x 1024 screen and again on an 800 x 600 one.
+TEST_F(ProgramWindow, AStoredFrameWholeOnTheScreenComesBackExactlyOnePartlyOffIsMovedOnAndOneOnNoScreenGetsTheFirstRunPlace) {
+  const QSize screen = x_.Screen().size();
+  const bool small = screen == QSize(800, 600);
+  ASSERT_TRUE(small || screen == QSize(1280, 1024)) << screen.width() << " x " << screen.height();
+  struct Case {
+    const char* what;
+    QRect stored, on1280x1024, on800x600;
+  };
+  const Case cases[] = {
+      {"whole on the screen", {100, 50, 620, 500}, {100, 50, 620, 500}, {100, 50, 620, 500}},
+      // Beyond an 800-wide screen: on no screen there.
+      {"1000 px from the left", {1000, 100, 620, 700}, {660, 100, 620, 700}, {90, 0, 620, 600}},
+      {"half off the right edge", {500, 100, 620, 500}, {500, 100, 620, 500}, {180, 100, 620, 500}},
+      {"off the left edge", {-300, 200, 620, 700}, {0, 200, 620, 700}, {0, 0, 620, 600}},
+      {"on no screen", {3000, 100, 620, 700}, FirstRun(x_.Screen()), {90, 0, 620, 600}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QRect want = small ? c.on800x600 : c.on1280x1024;
+    StoreEdges(c.stored);
+    EXPECT_EQ(Start(), want);
+    Exit();
+    EXPECT_EQ(Stored(), want);
+  }
+}
+// The layout's bounds hold for a drag too: at least 100 high and 20 wide, outer frame.
+TEST_F(ProgramWindow, ADragOfTheCornerStopsAt20By100) {
+  Start();
+  x_.MoveResize(window_, QRect(140, 60, 10, 30));
+  EXPECT_EQ(x_.SettledFrame(window_), QRect(140, 60, 20, 100));
+  x_.MoveResize(window_, QRect(140, 60, 400, 30));
+  EXPECT_EQ(x_.SettledFrame(window_), QRect(140, 60, 400, 100));
   Exit();
-  EXPECT_EQ(Stored(), partly);
-  StoreEdges(QRect(3000, 100, 620, 700));
-  EXPECT_EQ(Start(), FirstRun(x_.Screen()));
-  Exit();
-  EXPECT_EQ(Stored(), FirstRun(x_.Screen()));
 }
 // A window as large as the X server allows would hold gigabytes of picture.
 TEST_F(ProgramWindow, AStoredSizeBeyondTheScreenIsCutToTheScreen) {

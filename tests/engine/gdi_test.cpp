@@ -3,8 +3,10 @@
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
@@ -681,5 +683,45 @@ TEST_F(Gdi, SpreadSquaresArePresentedExactlyAndSentAlone) {
     // The next pass copies the board again: the same copy as before, so it wipes the squares.
     BlitPic(boardPic, 0, 0, W, H, back, 0, 0, SRCCOPY);
     present(board, "wiped", frame);
+  }
+}
+
+// A button and a see-through label over the picture, as the board view holds them: every
+// presentation leaves them on top, drawn over the picture's newest pixels, and the rest of the
+// picture is sent straight as before.
+TEST_F(Gdi, ChildrenOverThePictureStayOnTopAfterEveryPresentation) {
+  Start(0);
+  const int W = 200, H = 150;
+  box.resize(W, H);
+  QPushButton button(QStringLiteral("&Pause"), &box);
+  button.setGeometry(0, 0, 65, 25);
+  QLabel label(QStringLiteral("59.94"), &box);
+  label.setGeometry(5, 32, 65, 25);
+  label.setAttribute(Qt::WA_TranslucentBackground);
+  QPalette white = label.palette();
+  white.setColor(QPalette::WindowText, Qt::white);
+  label.setPalette(white);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box, 30000));  // a loaded machine can take seconds
+  const int v = NewViewport(&box, W, H);
+  const int back = ViewportPic(v);
+  const QRect children = button.geometry() | label.geometry();
+  const QRgb colours[] = {qRgb(200, 30, 40), qRgb(20, 180, 60), qRgb(10, 20, 230)};
+  for (const QRgb c : colours) {
+    SCOPED_TRACE(c);
+    Poison(box);
+    const int picture = Solid(W, H, c);
+    BlitPic(picture, 0, 0, W, H, back, 0, 0, SRCCOPY);
+    FlipViewport(v);
+    // The children's part is repainted by the toolkit, as soon as events run.
+    const QImage want = box.grab(children).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return OnScreen(box).copy(children) == want; }, 30000))
+        << "the children's part of the window is not the picture with the children over it";
+    const QImage screen = OnScreen(box);
+    EXPECT_NE(screen.pixel(button.geometry().center()), c) << "the button is covered";
+    EXPECT_EQ(screen.pixel(W - 1, H - 1), c);
+    EXPECT_EQ(screen.pixel(100, 10), c);
+    // The picture under the label shows through it.
+    EXPECT_EQ(screen.pixel(label.geometry().bottomRight()), c);
   }
 }
