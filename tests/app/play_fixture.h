@@ -50,8 +50,9 @@ class PlayTest : public ShellTest {
     Click(tx, ty, Qt::RightButton);
     RunPass();
   }
-  // Starts a game from state 0 through the dialog, as a person fills it in.
-  static void NewGameFromDialog(const char* name, int type, int rule, const int seats[4]) {
+  // The next New Game dialog is filled in as a person would and started: `type` and `rule`
+  // from 1, a player type per seat.
+  static void FillNewGameDialog(const char* name, int type, int rule, const int seats[4]) {
     frmNewGame::SetScript([=](frmNewGame& d) {
       d.txtGameName->setText(name);
       d.optGameType[type - 1]->setChecked(true);
@@ -59,6 +60,10 @@ class PlayTest : public ShellTest {
       for (int i = 0; i < 4; ++i) d.cmbPlayer[i]->setCurrentIndex(seats[i]);
       d.cmdStart->click();
     });
+  }
+  // Starts a game from state 0 through the dialog, as a person fills it in.
+  static void NewGameFromDialog(const char* name, int type, int rule, const int seats[4]) {
+    FillNewGameDialog(name, type, rule, seats);
     GameState = StateNoGame;
     ShowNewGameDialog = true;
     RunPass();

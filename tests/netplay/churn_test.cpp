@@ -22,6 +22,7 @@
 #include "netplay/netstate.h"
 #include "tests/app/play_fixture.h"
 #include "tests/netplay/netfixture.h"
+#include "tests/netplay/netgame.h"
 
 namespace {
 using nettest::Peer;
@@ -48,19 +49,8 @@ void Knock(int port, int cycles, bool alternateReset) {
   }
 }
 
-class ChurnTest : public PlayTest {
+class ChurnTest : public NetGameTest {
  protected:
-  void SetUp() override {
-    PlayTest::SetUp();
-    ResetNetState();
-    GameState = StateNoGame;
-    ShowNewGameDialog = false;
-  }
-  void TearDown() override {
-    DestroyChatForm();
-    nettest::Pump();
-    PlayTest::TearDown();
-  }
   // Runs the frame loop until `cond` holds; false after a wall-time bound far above need.
   static bool RunUntil(const std::function<bool()>& cond) {
     return ovtest::WaitUntil(cond, [] { RunPass(); }, std::chrono::seconds(90));
@@ -83,11 +73,7 @@ class ChurnTest : public PlayTest {
 };
 
 TEST_F(ChurnTest, KnockingOnThePortFromEightThreadsLeavesTheHostServingAnHonestJoiner) {
-  NetMode = 1;
-  MyName = "Ann";
-  NetPort = 0;
-  ShowChatForm();
-  ASSERT_EQ(NetMode, 2);
+  HostWindow();
   const int port = ChatForm().ListeningPort();
 
   Peer bob;

@@ -17,6 +17,7 @@
 #include "rules/savegame.h"
 #include "tests/app/play_fixture.h"
 #include "tests/netplay/netfixture.h"
+#include "tests/netplay/netgame.h"
 
 namespace {
 const char* const kPortVar = "OV_NETPLAY_PEER_PORT";
@@ -27,29 +28,11 @@ const char* const kEnd = "that is all for now";
 // sanitizers; the wait ends when they get there.
 constexpr std::chrono::milliseconds kGameLimit{60000};
 
-// The first square of the board with the given mark, scanning row by row.
-bool FirstMarked(int mark, int& x, int& y) {
-  for (y = 0; y <= 16; ++y)
-    for (x = 0; x <= 16; ++x)
-      if (Board(x, y).Mark == mark) return true;
-  return false;
-}
+using netgame::FirstMarked;
+using netgame::GameText;
 
-class EndToEnd : public PlayTest {
+class EndToEnd : public NetGameTest {
  protected:
-  void SetUp() override {
-    PlayTest::SetUp();
-    ResetNetState();
-    GameState = StateNoGame;
-    ShowNewGameDialog = false;
-    GameSaved = true;
-    f().mnuOptionsShowComp->setChecked(false);
-  }
-  void TearDown() override {
-    DestroyChatForm();
-    nettest::Pump();
-    PlayTest::TearDown();
-  }
   // The host's side: a client process joins, White goes to it when it plays, then the host
   // starts a game and plays until round 4 begins with a computer to move.
   void HostGame(bool clientPlaysWhite) {
@@ -64,14 +47,6 @@ class EndToEnd : public PlayTest {
     NewGame(seats);
     ASSERT_EQ(GameState, clientPlaysWhite ? StatePickPiece : StateComputerThink);
     EXPECT_EQ(PlayOnAndCompare(*client), "");
-  }
-  // Opens the NetPlay window hosting as Ann.
-  void HostWindow() {
-    NetMode = 1;
-    MyName = "Ann";
-    NetPort = 0;
-    ShowChatForm();
-    ASSERT_EQ(NetMode, 2);
   }
   // Starts this binary as the client Bob (who plays White's person while he holds White when
   // `plays`), and waits until the host has his name.
@@ -89,31 +64,8 @@ class EndToEnd : public PlayTest {
     return client;
   }
   static std::string ClientOut() { return ovtest::ProgramFolder() + "client_game.txt"; }
-  static void NewGame(const int seats[4]) {
-    frmNewGame::SetScript([seats](frmNewGame& d) {
-      d.txtGameName->setText("Over the wire");
-      d.optGameType[2]->setChecked(true);
-      d.optKingCapture[1]->setChecked(true);
-      for (int i = 0; i < 4; ++i) d.cmbPlayer[i]->setCurrentIndex(seats[i]);
-      d.cmdStart->click();
-    });
-    mnuGameNew_Click();
-  }
-  // The person to move here, picking a piece, moves their first movable piece to its first
-  // target.
-  void PlayFirstMove() {
-    int x = 0, y = 0, tx = 0, ty = 0;
-    ASSERT_TRUE(FirstMarked(MarkMoveable, x, y));
-    Click(x, y);
-    RunPass();
-    ASSERT_EQ(GameState, StatePickTarget);
-    ASSERT_TRUE(FirstMarked(MarkTarget, tx, ty));
-    Click(tx, ty);
-    RunPass();
-    ASSERT_EQ(GameState, StateConfirmMove);
-    Click(tx, ty, Qt::RightButton);
-    RunPass();
-  }
+  // An Anarchy game under Kingdom Lost.
+  static void NewGame(const int seats[4]) { NetGameTest::NewGame("Over the wire", 3, 2, seats); }
   // Plays on until round 4 begins with a computer to move, says so to the client, and checks
   // that both machines hold the same saved game; returns the NetPlay log.
   std::string PlayOnAndCompare(QProcess& client) {
@@ -141,10 +93,6 @@ class EndToEnd : public PlayTest {
     EXPECT_EQ(ovtest::ReadFile(ClientOut()), host);
     EXPECT_EQ(ovtest::ReadFile(ovtest::ProgramFolder() + "error_main.log"), "");
     return ovtest::ReadFile(ovtest::ProgramFolder() + "error_netplay.log");
-  }
-  static std::string GameText(const std::string& stored) {
-    CDataPacker().UnpackFile(PackerTag, stored, stored + ".txt");
-    return ovtest::ReadFile(stored + ".txt");
   }
 };
 

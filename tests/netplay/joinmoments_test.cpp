@@ -27,6 +27,7 @@
 #include "rules/savegame.h"
 #include "tests/app/play_fixture.h"
 #include "tests/netplay/netfixture.h"
+#include "tests/netplay/netgame.h"
 #include "turn/frmconcede.h"
 #include "turn/frmpawnoptions.h"
 #include "turn/modal.h"
@@ -51,17 +52,9 @@ bool PassUntil(const std::function<bool()>& cond, double seconds = 60) {
   return ovtest::WaitUntil(cond, [] { RunPass(); }, Seconds(seconds));
 }
 
-bool FirstMarked(int mark, int& x, int& y) {
-  for (y = 0; y <= 16; ++y)
-    for (x = 0; x <= 16; ++x)
-      if (Board(x, y).Mark == mark) return true;
-  return false;
-}
+using netgame::FirstMarked;
+using netgame::GameText;
 
-std::string GameText(const std::string& stored) {
-  CDataPacker().UnpackFile(PackerTag, stored, stored + ".txt");
-  return ovtest::ReadFile(stored + ".txt");
-}
 std::string Logs() {
   return ovtest::ReadFile(ovtest::ProgramFolder() + "error_netplay.log") +
          ovtest::ReadFile(ovtest::ProgramFolder() + "error_main.log");
@@ -91,37 +84,21 @@ void AnswerPawnOptions(QDialog& d) {
   }
 }
 
-class JoinBase : public PlayTest {
+class JoinBase : public NetGameTest {
  public:
   using PlayTest::Click;
   using PlayTest::PlayMove;
-  void SetUp() override {
-    PlayTest::SetUp();
-    ResetNetState();
-    GameState = StateNoGame;
-    ShowNewGameDialog = false;
-    GameSaved = true;
-    f().mnuOptionsShowComp->setChecked(false);
-  }
   void TearDown() override {
     SetModalHook({});
     if (client_ && client_->state() != QProcess::NotRunning) {
       client_->kill();
       client_->waitForFinished(10000);
     }
-    DestroyChatForm();
-    nettest::Pump();
-    PlayTest::TearDown();
+    NetGameTest::TearDown();
   }
   static std::string ClientOut() { return ovtest::ProgramFolder() + "client_game.txt"; }
 
-  void HostWindow() {
-    NetMode = 1;
-    MyName = "Ann";
-    NetPort = 0;
-    ShowChatForm();
-    ASSERT_EQ(NetMode, 2);
-  }
+  using NetGameTest::HostWindow;
   // Starts this binary as the client Bob.
   void StartClient(const char* mode, bool preview = false) {
     client_ = std::make_unique<QProcess>();
@@ -136,30 +113,11 @@ class JoinBase : public PlayTest {
     ASSERT_TRUE(client_->waitForStarted());
   }
   static void NewGame(int type, int rule, const int seats[4]) {
-    frmNewGame::SetScript([=](frmNewGame& d) {
-      d.txtGameName->setText("Joined at any moment");
-      d.optGameType[type - 1]->setChecked(true);
-      d.optKingCapture[rule - 1]->setChecked(true);
-      for (int i = 0; i < 4; ++i) d.cmbPlayer[i]->setCurrentIndex(seats[i]);
-      d.cmdStart->click();
-    });
-    mnuGameNew_Click();
+    NetGameTest::NewGame("Joined at any moment", type, rule, seats);
   }
   static bool HostsPersonToMove() {
     return (GameState == StatePickPiece || GameState == StatePickTarget || GameState == StateConfirmMove) &&
            PlayerType(CurrentTeam - 1) == PlayerHuman && SeatNode(CurrentTeam - 1) == 0;
-  }
-  // The host's person moves its first movable piece to the piece's first target.
-  static void PlayHostsPerson() {
-    int x = 0, y = 0, tx = 0, ty = 0;
-    ASSERT_TRUE(FirstMarked(MarkMoveable, x, y));
-    Click(x, y);
-    RunPass();
-    ASSERT_TRUE(FirstMarked(MarkTarget, tx, ty));
-    Click(tx, ty);
-    RunPass();
-    Click(tx, ty, Qt::RightButton);
-    RunPass();
   }
   // Plays on for two more rounds with Bob caught up, stops where no move is under way, tells
   // Bob where, and checks that he ends with the same game and that no machine logged anything.
@@ -167,7 +125,7 @@ class JoinBase : public PlayTest {
     SetModalHook(AnswerPawnOptions);
     const int round = RoundNumber;
     ASSERT_TRUE(PassUntil([&] {
-      if (HostsPersonToMove() && GameState == StatePickPiece) PlayHostsPerson();
+      if (HostsPersonToMove() && GameState == StatePickPiece) PlayFirstMove();
       return RoundNumber >= round + 2 && (GameState == StatePickPiece || GameState == StateComputerThink) &&
              GameQCount == 0 && BobCaughtUp();
     }));
