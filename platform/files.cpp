@@ -228,8 +228,13 @@ ScratchLock::ScratchLock(std::chrono::milliseconds wait) {
     return;
   }
   const std::string file = AppPath + "temp.lock";
-  // Read access is all a lock needs, so a lock file another user made serves as well.
-  const int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // Read access is all a lock needs, so a lock file another user made serves as well. Only a
+  // plain file will do: a pipe planted at the name would hold the open until a writer came.
+  int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (struct stat st {}; fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    fd = -1;
+  }
   bool locked = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
   // Another run holds it for one save or one start: a few milliseconds as a rule.
   for (auto pause = std::chrono::microseconds(100); fd >= 0 && !locked;) {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <thread>
@@ -451,6 +452,24 @@ TEST(ScratchLock, ALinkAtTheLockFilesNameIsNotFollowed) {
   EXPECT_EQ(ErrorOf([] { plat::ScratchLock mine(std::chrono::milliseconds(50)); }), ErrPathAccess);
   EXPECT_EQ(ovtest::ReadFile(AppPath + "victim.odt"), "the thesis");
   EXPECT_TRUE(fs::is_symlink(AppPath + "temp.lock"));
+}
+
+TEST(ScratchLock, APipeAtTheLockFilesNameIsRefusedAtOnce) {
+  const std::string lock = AppPath + "temp.lock";
+  ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+  std::promise<int> done;
+  std::future<int> result = done.get_future();
+  std::thread taker([&] { done.set_value(ErrorOf([] { plat::ScratchLock mine(std::chrono::milliseconds(50)); })); });
+  const bool returned = result.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  if (!returned) {
+    // A writer lets a blocked open go, so the thread can be joined.
+    const int w = ::open(lock.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (w >= 0) ::close(w);
+  }
+  taker.join();
+  ASSERT_TRUE(returned) << "the lock waited for a writer on the pipe";
+  EXPECT_EQ(result.get(), ErrPathAccess);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(lock)));
 }
 
 // ---- the scratch folder at start --------------------------------------------------------
