@@ -84,8 +84,9 @@ TEST(WriteFileAtomic, KeepsTheModeOfTheFileItReplaces) {
     ovtest::WriteFile(file, "old");
     ASSERT_EQ(::chmod(file.c_str(), static_cast<mode_t>(mode)), 0);
     plat::WriteFileAtomic(file, "new");
-    EXPECT_EQ(ovtest::ReadFile(file), "new");
     EXPECT_EQ(ModeOf(file), mode) << std::oct << mode;
+    ::chmod(file.c_str(), 0600);  // a 0200 file is unreadable to its owner unless that is root
+    EXPECT_EQ(ovtest::ReadFile(file), "new");
     fs::remove(file);
   }
   const mode_t mask = ::umask(022);
