@@ -91,8 +91,8 @@ struct Stall {
 };
 Stall g_stall;
 
-// Only the machine that chooses sends its choice: a send yields, and the machine may have
-// joined a host meanwhile.
+// Only the machine that chooses sends its choice: the turn yields before it sends, and the
+// machine may have joined a host meanwhile.
 void Echo(const std::string& msg) {
   if (!ComputingMachine()) return;
   if (NetMode == 2) Shell().SendToAll(msg, 0);

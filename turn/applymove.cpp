@@ -123,10 +123,9 @@ void MoveApplier::MoveStep() {
     KingdomRule(fallen, captor);
     // The rule can sweep the capturing Pawn out of the fallen team's moat; the piece that took
     // the King still takes its square, as it stood before the rule ran.
-    h_.Step([&] { To().Piece = captorPiece; });
-    h_.Step([&] { To().Team = captor; });
-    h_.Step([] { From().Piece = 0; });
-    h_.Step([] { From().Team = 0; });
+    h_.Step([&] { From().Piece = captorPiece; });
+    h_.Step([&] { From().Team = captor; });
+    PlainMove();
     History(true);
     Sound("sfx_captureking");
     Victory();

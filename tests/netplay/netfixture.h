@@ -273,8 +273,7 @@ class NetTest : public ::testing::Test {
     return s == StatePickPiece || s == StatePickTarget || s == StateConfirmMove || s == StateComputerThink;
   }
   // Pumps until `p` has, from its `from`-th message on, the whole game the host gives it.
-  // The host sends and yields message by message, so the game can arrive in parts; the state
-  // ends it.
+  // The game can arrive in parts, as the socket passes it on; the state ends it.
   static void WaitForCatchUp(Peer& p, std::size_t from) {
     EXPECT_TRUE(nettest::WaitToGet(p, from, "GUGS}" + std::to_string(CatchUpState())));
   }
