@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -44,17 +45,19 @@ QPoint CentredCorner(const QRect& owner, const QSize& outer) {
 }
 
 // Centres its window again by the window's own frame and size once that frame is known: the
-// window manager frames a window some time after it is shown, so this looks every 20 ms for 2 s.
+// window manager frames a window some time after it is shown, seconds later on a loaded
+// machine, so this looks every 20 ms for up to 15 s.
 class FrameCentring : public QObject {
  public:
-  FrameCentring(QWidget* window, QRect owner, QMargins guessed)
-      : QObject(window), window_(window), owner_(owner), guessed_(guessed), sized_(window->size()) {
+  FrameCentring(QWidget* window, QRect owner) : QObject(window), window_(window), owner_(owner) {
     timer_.setInterval(20);
     connect(&timer_, &QTimer::timeout, this, [this] { Look(); });
   }
 
- void Start() {
-    if (!timer_.isActive()) timer_.start();
+  void Start() {
+    if (timer_.isActive()) return;
+    since_.start();
+    timer_.start();
   }
 
  protected:
@@ -66,20 +69,22 @@ class FrameCentring : public QObject {
  private:
   void Look() {
     const QMargins m = MarginsOf(*window_);
-    if (m.isNull() && ++looks_ < 100) return;
+    if (m.isNull() && since_.elapsed() < 15000) return;
     timer_.stop();
     window_->removeEventFilter(this);
-    // A message box settles its size only as it shows.
-    if (!m.isNull() && (m != guessed_ || window_->size() != sized_))
-      window_->move(CentredCorner(owner_, window_->size().grownBy(m)));
+    // Where the frame now is, not where the guess meant it to be: a message box settles its
+    // size only as it shows, and a move made before the window manager framed the window may
+    // have placed the inner area, not the frame, at the corner.
+    if (!m.isNull()) {
+      const QPoint corner = CentredCorner(owner_, window_->size().grownBy(m));
+      if (window_->frameGeometry().topLeft() != corner) window_->move(corner);
+    }
     deleteLater();
   }
   QWidget* window_;
   QRect owner_;
-  QMargins guessed_;
-  QSize sized_;
   QTimer timer_;
-  int looks_ = 0;
+  QElapsedTimer since_;
 };
 
 // The frame margins of a shown top-level window of this program, none without one.
@@ -124,11 +129,18 @@ void CentreFrameOver(QWidget& window, int left, int top, int width, int height) 
   // A window that is showing but not yet framed (from its own show event) has no frame yet.
   const bool framed = window.isVisible() && !own.isNull();
   const QMargins m = framed ? own : FrameOfOtherWindows(window);
-  window.move(CentredCorner(owner, window.size().grownBy(m)));
+  const QPoint corner = CentredCorner(owner, window.size().grownBy(m));
+  if (window.isVisible() && !framed) {
+    // Shown but not yet framed: where the toolkit would put a frame it does not know of yet is
+    // left to the window manager's timing, so the inner area is placed inside the frame guessed.
+    window.setGeometry(QRect(corner + QPoint(m.left(), m.top()), window.size()));
+  } else {
+    window.move(corner);
+  }
   if (framed) return;
   // The window manager may frame this window unlike the others (a dialog without a resize
   // handle, say): once its own frame is known, it is centred by that.
-  auto* centring = new FrameCentring(&window, owner, m);
+  auto* centring = new FrameCentring(&window, owner);
   if (window.isVisible()) {
     centring->Start();
   } else {

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 #include "platform/msgbox.h"
 #include "platform/toolkit.h"
@@ -41,10 +42,20 @@ class BoxPlacement : public ShellOnDesktop {
         // Once the dialog holds the name, Open, from the event loop: a box the dialog
         // itself might show would wait on this very timer otherwise.
         if (d->selectedFiles() == QStringList{path}) QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
-      } else if (auto* b = qobject_cast<QMessageBox*>(modal); b && b->isVisible()) {
+      } else if (auto* b = qobject_cast<QMessageBox*>(modal); b && b->isVisible() && !looking_) {
         const auto id = static_cast<xcb_window_t>(b->winId());
         if (!x_.OuterFrame(id)) return;
-        shown_.push_back({b->windowTitle().toStdString(), x_.SettledFrame(id).value_or(QRect())});
+        // The program centres the box once the window manager has framed it, which takes
+        // its time on a loaded machine: the wait ends when the frame is centred, and the
+        // frame it ends with is checked.
+        looking_ = true;
+        std::optional<QRect> frame;
+        xdesk::WaitUntil([&] {
+          frame = x_.OuterFrame(id);
+          return frame && frame->topLeft() == CentredCorner(main_, frame->size());
+        });
+        looking_ = false;
+        shown_.push_back({b->windowTitle().toStdString(), frame.value_or(QRect())});
         b->done(QMessageBox::Ok);
       }
     });
@@ -61,6 +72,8 @@ class BoxPlacement : public ShellOnDesktop {
   }
   std::vector<Shown> shown_;
   QTimer* poll_ = nullptr;
+  QRect main_;  // the main window's outer frame
+  bool looking_ = false;
 };
 
 TEST_F(BoxPlacement, TheBoxesOfADamagedGameFileCentreOnTheMainWindowAfterTheOpenDialog) {
@@ -68,6 +81,7 @@ TEST_F(BoxPlacement, TheBoxesOfADamagedGameFileCentreOnTheMainWindowAfterTheOpen
   ovtest::WriteFile(damaged, std::string(300, '\x7f') + "not a game");
   const std::optional<QRect> main = x_.SettledFrame(static_cast<xcb_window_t>(MainForm().winId()));
   ASSERT_EQ(main, QRect(170, 90, 640, 720));
+  main_ = *main;
   Answer(QString::fromStdString(damaged));
   MainForm().mnuGameLoad->trigger();
   ASSERT_FALSE(shown_.empty()) << "no box told of the damaged file";
